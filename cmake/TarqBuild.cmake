@@ -1,0 +1,77 @@
+# Builds one flavour of TARQ from the shared sources.
+#
+# Each subsystem folder under src/ becomes one static library per flavour;
+# the links below run one way only, from the shell at the top down to the
+# platform at the bottom. The numeric core links nothing.
+
+function(tarq_set_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wpedantic)
+  if(TARQ_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(TARQ_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+set(TARQ_SUBSYSTEMS platform numeric screen entry plot export shell)
+set(TARQ_DEPS_platform "")
+set(TARQ_DEPS_numeric "")
+set(TARQ_DEPS_screen platform)
+set(TARQ_DEPS_entry screen numeric platform)
+set(TARQ_DEPS_plot numeric platform)
+set(TARQ_DEPS_export entry plot screen numeric platform)
+set(TARQ_DEPS_shell export entry plot screen numeric platform)
+
+function(tarq_add_build name extended)
+  foreach(sub IN LISTS TARQ_SUBSYSTEMS)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${sub}/*.cpp)
+    add_library(${name}_${sub} STATIC ${srcs})
+    target_include_directories(${name}_${sub} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_definitions(${name}_${sub} PUBLIC TARQ_EXTENDED=${extended})
+    tarq_set_options(${name}_${sub})
+    foreach(dep IN LISTS TARQ_DEPS_${sub})
+      target_link_libraries(${name}_${sub} PUBLIC ${name}_${dep})
+    endforeach()
+  endforeach()
+  target_link_libraries(${name}_platform PUBLIC PkgConfig::PNG)
+
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/src/main.cpp)
+  target_link_libraries(${name} PRIVATE ${name}_shell)
+  tarq_set_options(${name})
+
+  if(TARQ_TESTS)
+    file(GLOB support_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+    add_library(${name}_testsupport STATIC ${support_srcs})
+    target_include_directories(${name}_testsupport PUBLIC ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name}_testsupport PUBLIC ${name}_shell GTest::gtest)
+    target_compile_definitions(${name}_testsupport PUBLIC
+      TARQ_BINARY="$<TARGET_FILE:${name}>"
+      TARQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    tarq_set_options(${name}_testsupport)
+    foreach(sub IN LISTS TARQ_SUBSYSTEMS)
+      file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${sub}/*.cpp)
+      if(test_srcs)
+        add_executable(${name}_test_${sub} ${test_srcs})
+        set_target_properties(${name}_test_${sub} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+        target_link_libraries(${name}_test_${sub} PRIVATE ${name}_testsupport GTest::gtest_main)
+        add_dependencies(${name}_test_${sub} ${name})
+        tarq_set_options(${name}_test_${sub})
+        gtest_discover_tests(${name}_test_${sub} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+          PROPERTIES ENVIRONMENT "TARQ_TEST=1")
+      endif()
+    endforeach()
+  endif()
+
+  if(TARQ_BENCH)
+    file(GLOB bench_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+    foreach(src IN LISTS bench_srcs)
+      get_filename_component(stem ${src} NAME_WE)
+      add_executable(${name}_bench_${stem} ${src})
+      set_target_properties(${name}_bench_${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+      target_link_libraries(${name}_bench_${stem} PRIVATE ${name}_shell benchmark::benchmark)
+      tarq_set_options(${name}_bench_${stem})
+    endforeach()
+  endif()
+endfunction()

@@ -1,0 +1,28 @@
+// TARQ's entry: the command line, then the program on the terminal.
+#include <cstdio>
+#include <cstring>
+
+#include "build.h"
+#include "platform/terminal/terminal_app.h"
+#include "shell/command_line.h"
+#include "shell/main_menu.h"
+
+int main(int argc, char** argv) {
+  if (!tarq::CoprocessorPresent()) {
+    std::puts("Numeric co-processor required");
+    return 255;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(tarq::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs(tarq::VersionText().c_str(), stdout);
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "%s: unexpected argument '%s' (try --help)\n", tarq::BuildName, argv[1]);
+    return 2;
+  }
+  return tarq::RunOnTerminal(tarq::RunTarq);
+}

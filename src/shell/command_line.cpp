@@ -1,0 +1,40 @@
+#include "shell/command_line.h"
+
+#include "build.h"
+
+namespace tarq {
+
+std::string UsageText() {
+  return std::string("Usage: ") + BuildName +
+         " [--help | --version]\n"
+         "\n"
+         "TARQ: interactive root-locus calculator and plotter. It takes no arguments;\n"
+         "every run starts from the same defaults.\n"
+         "\n"
+         "Keys:\n"
+         "  Up/Down (Left/Right)  move the highlight in the menus\n"
+         "  Enter                 choose; accept the dim default at a prompt\n"
+         "  Esc                   leave a menu (Quit in the main menu)\n"
+         "  p                     print the plot that is on the screen\n"
+         "  Ctrl-C                end the program at once\n"
+         "\n"
+         "Files (plain ASCII, CR LF line ends):\n"
+         "  *.XFR                 transfer function with its gain limit\n"
+         "  locus listing         any name, written from the File menu\n"
+         "  ROOTTARQ.PLT          KALDO template, read from the current directory\n"
+         "  NAME.PLT .POL .LOC .ZRO  KALDO command and data files\n"
+         "  tarq.prn              printer output when TARQ_PRINTER is not set\n"
+         "\n"
+         "Environment:\n"
+         "  TARQ_PRINTER          printer file or device; a name ending in .png\n"
+         "                        gets the hardcopy as pictures\n"
+         "  TARQ_ADAPTER          graphics adapter to emulate: vga (default), ega, cga\n"
+         "  TARQ_DISPLAY          how the plot is shown: braille, sixel, kitty, window\n";
+}
+
+std::string VersionText() {
+  return std::string("TARQ version ") + ProgramVersion + " (" + BuildName + ", " + CoprocessorText +
+         ")\n";
+}
+
+}  // namespace tarq

@@ -1,0 +1,134 @@
+#include "shell/main_menu.h"
+
+#include <limits>
+
+#include "platform/exit.h"
+#include "shell/menu_actions.h"
+#include "shell/texts.h"
+
+namespace tarq {
+
+namespace {
+
+constexpr const char* kItems[MainMenuItems] = {
+    "Enter/edit Funct in factored form",
+    "Enter/edit Funct as polynomial",
+    "Calc & Plot",
+    "Plot only",
+    "Calc only",
+    "Help",
+    "Defaults",
+    "File",
+    "Quit",
+};
+
+void DrawItems(Console& console, int choice) {
+  for (int i = 1; i <= MainMenuItems; ++i) {
+    console.GotoXY(17, 10 + i);
+    if (i == choice)
+      console.HighVideo();
+    else
+      console.LowVideo();
+    console.Write(kItems[i - 1]);
+  }
+  console.GotoXY(17, 10 + choice);
+}
+
+// Acts on the chosen item and moves the highlight as the item asks.
+void DoMenuItem(Platform& p, ProgramState& state) {
+  Console& console = p.console;
+  switch (state.MenuChoice) {
+    case 1:
+      GetFactorForm(p, state);
+      EnterGainLimit(p, state);
+      state.MenuChoice += 2;
+      break;
+    case 2:
+      EnterPolyForm(p, state);
+      EnterGainLimit(p, state);
+      state.MenuChoice += 1;
+      break;
+    case 3:
+      console.GotoXY(10, 10);
+      if (CalculateLoci(p, state) && state.TfDefined) PlotLoci(p, state);
+      state.MenuChoice += 1;
+      break;
+    case 4:
+      console.GotoXY(10, 10);
+      if (state.LociValid) {
+        PlotLoci(p, state);
+      } else {
+        console.Write("Calculations must be done first");
+        WaitForKey(p.keyboard);
+      }
+      break;
+    case 5:
+      console.GotoXY(10, 10);
+      CalculateLoci(p, state);
+      break;
+    case 6:
+      QuickHelp(console);
+      WaitForKey(p.keyboard);
+      break;
+    case 7:
+      DefaultsMenu(p, state);
+      break;
+    case 8:
+      FileMenu(p, state);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void MainMenu(Console& console, Keyboard& keyboard, int& choice) {
+  console.ClrScr();
+  console.GotoXY(17, 5);
+  console.HighVideo();
+  console.WriteLn("           M A I N    M E N U ");
+  console.WriteLn();
+  console.LowVideo();
+  console.GotoXY(1, 7);
+  console.Write("       Select menu item with arrow keys and press <ENTER> ");
+  int k;
+  do {
+    DrawItems(console, choice);
+    k = keyboard.ReadKey();
+    if (k == key::Extended) {
+      int scan = keyboard.ReadKey();
+      if (scan == key::Down || scan == key::Right) ++choice;
+      if (scan == key::Up || scan == key::Left) --choice;
+      if (choice == 0) choice = MainMenuItems;
+      if (choice == MainMenuItems + 1) choice = 1;
+    }
+  } while (k != key::Enter && k != key::Esc);
+  if (k == key::Esc) choice = QuitItem;
+  console.NormVideo();
+  console.ClrScr();
+}
+
+int RunTarq(Platform& p) {
+  try {
+    ProgramState state;
+    InitTransferFunction(state.Tf);
+    state.GainLimit = 1.0;
+    InitSettings(state);
+    state.MenuChoice = 2;
+    while (state.MenuChoice != QuitItem) {
+      MainMenu(p.console, p.keyboard, state.MenuChoice);
+      DoMenuItem(p, state);
+    }
+    ClosingBanner(p.console);
+    return 0;
+  } catch (const ProgramExit& e) {
+    return e.Code;
+  }
+}
+
+bool CoprocessorPresent() {
+  return !NeedsExtendedFloat || std::numeric_limits<long double>::digits == 64;
+}
+
+}  // namespace tarq

@@ -1,0 +1,23 @@
+// The main menu and the program's main loop.
+#pragma once
+
+#include "numeric/state.h"
+#include "platform/platform.h"
+
+namespace tarq {
+
+inline constexpr int MainMenuItems = 9;
+inline constexpr int QuitItem = 9;
+
+// Shows the menu with `choice` highlighted until Enter (choice is the item)
+// or ESC (choice becomes Quit). Leaves the screen cleared, attribute normal.
+void MainMenu(Console& console, Keyboard& keyboard, int& choice);
+
+// Start-up values, the main loop and the closing banner. Returns the exit
+// code; the fatal ends of the screens unwind to here with theirs.
+int RunTarq(Platform& platform);
+
+// False where the extended build finds no 80-bit extended type to compute in.
+bool CoprocessorPresent();
+
+}  // namespace tarq
