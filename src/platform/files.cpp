@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/platform.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -273,5 +275,10 @@ ssize_t PosixFileSystem::SysWrite(int fd, const char* data, std::size_t size) {
 }
 
 int PosixFileSystem::SysClose(int fd) { return close(fd); }
+
+FileSystem& FilesOf(Platform& p) {
+  static PosixFileSystem currentDirectory;
+  return p.files != nullptr ? *p.files : currentDirectory;
+}
 
 }  // namespace tarq

@@ -116,4 +116,9 @@ class PosixFileSystem : public FileSystem {
   std::string base_;
 };
 
+struct Platform;
+// The platform's file services; the real file system on the current
+// directory when the platform was built without any.
+FileSystem& FilesOf(Platform& p);
+
 }  // namespace tarq
