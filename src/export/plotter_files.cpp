@@ -48,6 +48,8 @@ void WaitForAnyKey(Console& console, Keyboard& keyboard) {
 }  // namespace
 
 void PlotterAxes(Float MaxX, Float MinX, Float MaxY, Float MinY, AxisLine& x, AxisLine& y) {
+  for (Float* v : {&MaxX, &MinX, &MaxY, &MinY})
+    if (std::isnan(*v)) *v = 0;
   MaxY = 1.1 * MaxY;
   MinX = 1.1 * MinX;
   MinY = 1.1 * MinY;

@@ -31,7 +31,7 @@ struct AxisLine {
 };
 
 // The axis configurations from the extents. The values saturate at the
-// ends of the 16-bit range (not-a-number gives 0). A real span of 0 is
+// ends of the 16-bit range; an extent that is not a number counts as 0. A real span of 0 is
 // first widened to half the imaginary span (or 1), centred on 0; an axis
 // that does not reach below 0 starts at 0.
 void PlotterAxes(Float MaxX, Float MinX, Float MaxY, Float MinY, AxisLine& x, AxisLine& y);
