@@ -89,7 +89,7 @@ void WriteTfFile(Platform& p, ProgramState& state) {
   console.HighVideo();
   console.Write("                Enter the file/path name (");
   console.LowVideo();
-  console.Write(state.TfFileName + "." + state.TfFileExt);
+  console.Write(VisibleName(state.TfFileName + "." + state.TfFileExt));
   console.HighVideo();
   console.Write(") : ");
   std::string typed = WithoutTrailingBlanks(ReadLine(console, p.keyboard, 255));
@@ -108,16 +108,16 @@ void WriteTfFile(Platform& p, ProgramState& state) {
   FileSystem& files = FilesOf(p);
   FileKind kind = files.Kind(name);
   if (kind == FileKind::Directory) {
-    FileMessage(console, p.keyboard, name + " is a directory; nothing written.");
+    FileMessage(console, p.keyboard, VisibleName(name) + " is a directory; nothing written.");
     return;
   }
   if (kind != FileKind::Missing) {
     console.WriteLn();
-    console.Write(Indent + name + " exists. Overwrite ? (y/n) ");
+    console.Write(Indent + VisibleName(name) + " exists. Overwrite ? (y/n) ");
     if (!YesKey(p.keyboard)) return;
   }
   if (FileResult r = files.WriteLines(name, TfFileLines(tf, gainLimit)); !r)
-    FileMessage(console, p.keyboard, "Cannot write " + name + ": " + r.Error);
+    FileMessage(console, p.keyboard, "Cannot write " + VisibleName(name) + ": " + r.Error);
 }
 
 void ReadTfFile(Platform& p, ProgramState& state) {
@@ -129,7 +129,7 @@ void ReadTfFile(Platform& p, ProgramState& state) {
     console.WriteLn();
     console.Write("                         OK to continue ? (y/n) ");
     int k = p.keyboard.ReadKey();
-    if (k == key::Extended) k = p.keyboard.ReadKey() == 'N' ? 0 : k;  // an arrow goes on
+    if (k == key::Extended) p.keyboard.ReadKey();  // an extended key goes on, taken whole
     if (k == 'N' || k == 'n') return;
   }
   console.ClrScr();
@@ -140,23 +140,26 @@ void ReadTfFile(Platform& p, ProgramState& state) {
   SplitFileName(name, state.TfFileName, state.TfFileExt);
   if (name.empty()) return;
 
+  // The name comes from a directory anyone may write to: shown, it must
+  // not reach the screen with control codes in it.
+  const std::string shown = VisibleName(name);
   switch (files.Kind(name)) {
     case FileKind::Missing:
       console.WriteLn();
-      console.Write(Indent + name + " not found ");
+      console.Write(Indent + shown + " not found ");
       WaitForKey(p.keyboard);
       return;
     case FileKind::Regular:
       break;
     default:
-      FileMessage(console, p.keyboard, name + " is not a regular file; nothing read.");
+      FileMessage(console, p.keyboard, shown + " is not a regular file; nothing read.");
       return;
   }
   std::vector<std::string> lines;
   // At most 2 * 21 coefficients, two orders and K: 47 lines are all that
   // can ever be read.
   if (FileResult r = files.ReadLines(name, ReadLimits{255, 2 * (MaxOrder + 1) + 5}, lines); !r) {
-    FileMessage(console, p.keyboard, "Cannot read " + name + ": " + r.Error);
+    FileMessage(console, p.keyboard, "Cannot read " + shown + ": " + r.Error);
     return;
   }
 
@@ -175,12 +178,13 @@ void ReadTfFile(Platform& p, ProgramState& state) {
     for (int pw = order; pw >= 0; --pw) coef[pw] = Complex{RealValue(WordAt(lines, at++)), 0};
   };
   if (!readOrder(tf.NumOrder)) {
-    FileMessage(console, p.keyboard, name + ": degree of numerator outside 0..20; nothing read.");
+    FileMessage(console, p.keyboard, shown + ": degree of numerator outside 0..20; nothing read.");
     return;
   }
   readCoefficients(tf.NumCoef, tf.NumOrder);
   if (!readOrder(tf.DenOrder)) {
-    FileMessage(console, p.keyboard, name + ": degree of denominator outside 0..20; nothing read.");
+    FileMessage(console, p.keyboard,
+                shown + ": degree of denominator outside 0..20; nothing read.");
     return;
   }
   readCoefficients(tf.DenCoef, tf.DenOrder);

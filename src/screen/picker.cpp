@@ -30,9 +30,14 @@ void Bell(Console& console) { console.Write("\a"); }
 
 }  // namespace
 
-std::string ShownName(const std::string& name) {
+std::string VisibleName(const std::string& name) {
   std::string shown;
   for (unsigned char c : name) shown.push_back(c < 32 || c == 127 ? '?' : static_cast<char>(c));
+  return shown;
+}
+
+std::string ShownName(const std::string& name) {
+  std::string shown = VisibleName(name);
   if (shown.size() > PickNameWidth)
     shown = shown.substr(0, 6) + "~" + shown.substr(shown.size() - 5);
   return shown;

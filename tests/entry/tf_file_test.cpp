@@ -274,6 +274,17 @@ TEST(TfFile, ReadRefusalsChangeNothingButTheRememberedName) {
   }
 }
 
+TEST(TfFile, NamesWithControlCodesNeverReachTheScreenRaw) {
+  TfFile f;
+  const std::string odd = "x\a\b\r\x1b[2J.XFR";
+  ASSERT_EQ(mkfifo((f.dir / odd).c_str(), 0644), 0);
+  ASSERT_FALSE(f.Read(Keys().Text("y").Enter().Enter()));
+  EXPECT_EQ(f.Line(4), "                  x????[2J.XFR is not a regular file; nothing read.");
+  ASSERT_FALSE(f.Write(Keys()));
+  EXPECT_EQ(f.Line(11), "                Enter the file/path name (x????[2J.XFR) :");
+  EXPECT_EQ(f.console.BellCount(), 0);
+}
+
 TEST(TfFile, NoMatchEmptiesTheRememberedName) {
   TfFile f;
   f.state.TfFileName = "old";
