@@ -23,13 +23,13 @@ constexpr std::array<char32_t, 128> kHigh = {
 
 // ASCII stand-ins, in the same order: base letters for accented ones,
 // + - | = for the box drawing, # for shades and blocks.
-constexpr std::string_view kLowAscii = " oo****oOoOmf!!*><|!PS-|^v><L-^v";
+constexpr std::string_view kLowAscii = " oo*****#oOmf!!*><|!PS-|^v><L-^v";
 constexpr std::string_view kHighAscii =
     "CueaaaaceeeiiiAA"
     "EaAooouuyOUcLYPf"
     "aiounNao?--%%!<>"
     "###|++++++|+++++"
-    "++++-+++++++++=+"
+    "++++-++++++++=++"
     "+++++++++++#####"
     "aBGpSsutFTOd8fen"
     "=+><()/~o..vn2# ";

@@ -53,6 +53,11 @@ int ScanOfTilde(int n) {
 }  // namespace
 
 void KeyDecoder::Add(std::uint8_t byte) {
+  if (skipping_) {  // the rest of an overlong sequence, up to its final byte
+    if (byte >= 0x20 && byte <= 0x3F) return;
+    skipping_ = false;
+    if (byte >= 0x40 && byte <= 0x7E) return;
+  }
   held_.push_back(static_cast<char>(byte));
   Decode(false);
 }
@@ -119,7 +124,12 @@ bool KeyDecoder::DecodeEscape(bool quiet) {
       EmitCsi(params, static_cast<char>(c));
       return true;
     }
-    if (c < 0x20 || c > 0x3F || i + 1 >= kMaxSequence) {
+    if (i + 1 >= kMaxSequence) {
+      held_.erase(0, i + 1);
+      skipping_ = true;
+      return true;
+    }
+    if (c < 0x20 || c > 0x3F) {
       held_.erase(0, i);  // a broken sequence: dropped, the byte that broke it stays
       return true;
     }

@@ -51,6 +51,7 @@ class KeyDecoder {
 
   bool utf8_;
   std::string held_;
+  bool skipping_ = false;  // dropping the tail of an overlong sequence
   std::deque<int> keys_;
 };
 
