@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <chrono>
+#include <fstream>
+#include <regex>
 #include <cstdio>
 #include <thread>
 
@@ -51,15 +54,26 @@ std::string ShellQuote(const std::string& s) {
   return q + "'";
 }
 
+bool WaitForProcessEnd(int pid, int timeoutMs) {
+  return PollUntil(timeoutMs, [pid] {
+    if (kill(pid, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::size_t paren = line.rfind(')');
+    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z';
+  });
+}
+
 bool TmuxAvailable() { return RunCommand("tmux -V >/dev/null 2>&1").Status == 0; }
 
-TmuxPane::TmuxPane(const std::string& command, int cols, int rows) {
+TmuxPane::TmuxPane(const std::string& command, int cols, int rows, const std::string& after) {
   static int count = 0;
   socket_ = "tarq-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
   // The options come first so that they hold before the command can end.
   Tmux("start-server \\; set -g remain-on-exit on \\; set -g status off \\; "
        "new-session -d -s tarq -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
-       ShellQuote(command));
+       ShellQuote("trap : INT; " + command + "; echo \"[exit $?]\"; " + (after.empty() ? ":" : after)));
 }
 
 TmuxPane::~TmuxPane() { Tmux("kill-server"); }
@@ -86,19 +100,13 @@ bool TmuxPane::WaitForText(const std::string& text, int timeoutMs) {
 }
 
 std::optional<int> TmuxPane::WaitForExit(int timeoutMs) {
+  static const std::regex kExit("\\[exit ([0-9]+)\\]");
   std::optional<int> status;
   PollUntil(timeoutMs, [&] {
-    // "1 <status> <signal>": one of the two is empty.
-    std::string s = Tmux("display-message -p -t tarq '#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}'");
-    if (s.rfind("1:", 0) != 0) return false;
-    std::size_t colon = s.find(':', 2);
-    std::string code = s.substr(2, colon - 2), sig = s.substr(colon + 1);
-    if (!code.empty())
-      status = std::atoi(code.c_str());
-    else if (std::atoi(sig.c_str()) > 0)
-      status = 128 + std::atoi(sig.c_str());
-    else
-      status = -1;
+    std::smatch m;
+    std::string pane = Tmux("capture-pane -p -S - -t tarq");
+    if (!std::regex_search(pane, m, kExit)) return false;
+    status = std::stoi(m[1]);
     return true;
   });
   return status;
@@ -107,6 +115,8 @@ std::optional<int> TmuxPane::WaitForExit(int timeoutMs) {
 void TmuxPane::Resize(int cols, int rows) {
   Tmux("resize-window -t tarq -x " + std::to_string(cols) + " -y " + std::to_string(rows));
 }
+
+void TmuxPane::Kill() { Tmux("kill-pane -t tarq"); }
 
 int TmuxPane::PanePid() {
   return std::atoi(Tmux("display-message -p -t tarq '#{pane_pid}'").c_str());
