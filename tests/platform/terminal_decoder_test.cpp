@@ -19,7 +19,7 @@ std::vector<int> Decode(const std::string& bytes, bool quiet = true, bool utf8 =
 }
 
 struct Case {
-  const char* bytes;
+  std::string bytes;
   std::vector<int> keys;
 };
 
@@ -36,6 +36,7 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeyCodes) {
       {"\x1b[3;2~", {0, 83}},
       {"\x1b[1;2P", {0, 59}},
       {"\x7f", {8}},  {"\x08", {8}},  {"\r", {13}},  {"\t", {9}},  {"a", {97}},  {"\x1a", {26}},
+      {std::string(1, '\0'), {0, 3}},  // Ctrl-@ as the PC gives it
       {"\x1b[Ax", {0, 72, 'x'}},  // a sequence and a key in one read
       {"\x1b[B\x1b[B", {0, 80, 0, 80}},
       {"\x1bOM", {13}},  {"\x1bOq", {'1'}},  // application keypad

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <cstdio>
 #include <thread>
 
@@ -100,13 +99,13 @@ bool TmuxPane::WaitForText(const std::string& text, int timeoutMs) {
 }
 
 std::optional<int> TmuxPane::WaitForExit(int timeoutMs) {
-  static const std::regex kExit("\\[exit ([0-9]+)\\]");
+  static const std::string kMark = "[exit ";
   std::optional<int> status;
   PollUntil(timeoutMs, [&] {
-    std::smatch m;
     std::string pane = Tmux("capture-pane -p -S - -t tarq");
-    if (!std::regex_search(pane, m, kExit)) return false;
-    status = std::stoi(m[1]);
+    std::size_t at = pane.rfind(kMark);
+    if (at == std::string::npos) return false;
+    status = std::atoi(pane.c_str() + at + kMark.size());
     return true;
   });
   return status;

@@ -13,7 +13,7 @@ constexpr char kEsc = 0x1B;
 // Longer "sequences" are garbage (or a paste gone wrong) and are dropped.
 constexpr std::size_t kMaxSequence = 32;
 
-constexpr int kShiftTab = 15, kF11 = 133, kF12 = 134;
+constexpr int kCtrlAt = 3, kShiftTab = 15, kF11 = 133, kF12 = 134;
 
 // The scan code of a cursor or editing key by its final letter, shared by
 // the CSI and SS3 forms; 0 when the letter names no such key.
@@ -83,7 +83,10 @@ void KeyDecoder::Decode(bool quiet) {
       if (!DecodeUtf8(quiet)) return;
     } else {
       held_.erase(0, 1);
-      Emit(b == key::Del127 ? key::Backspace : b);
+      if (b == 0)
+        EmitExtended(kCtrlAt);  // a bare 0 would read as the start of an extended key
+      else
+        Emit(b == key::Del127 ? key::Backspace : b);
     }
   }
 }

@@ -127,7 +127,6 @@ bool TerminalSession::Open(std::string& error) {
     g.active = 0;
     tcsetattr(in_, TCSANOW, &saved);
   });
-  open_ = true;
   return true;
 }
 
@@ -136,7 +135,6 @@ void TerminalSession::Close() {
     undo_.back()();
     undo_.pop_back();
   }
-  open_ = false;
 }
 
 void TerminalSession::Write(std::string_view bytes) {

@@ -60,7 +60,6 @@ class TerminalSession {
 
  private:
   int in_, out_;
-  bool open_ = false;
   std::vector<std::function<void()>> undo_;
 };
 
