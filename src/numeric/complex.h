@@ -50,20 +50,54 @@ inline Complex CDiv(const Complex& a, const Complex& b) {
   return {p.Re / d, p.Im / d};
 }
 
+namespace detail {
+
+// cos and sin of the half angles that CSqrt meets most: pi/4 and -pi/4 (an
+// argument on the imaginary axis) and pi/2 (a negative real argument). They
+// are computed once, at run time, by the same library functions, so that
+// the shortcut in CSqrt returns exactly what the full computation would.
+struct HalfAngleTable {
+  Float CosQuarter, SinQuarter, CosMinusQuarter, SinMinusQuarter, CosHalf, SinHalf;
+};
+
+inline HalfAngleTable MakeHalfAngleTable() {
+  volatile Float piVolatile = std::numbers::pi_v<Float>;  // no folding at compile time
+  const Float pi = piVolatile;
+  const Float quarter = (pi / 2) / 2, minusQuarter = (-pi / 2) / 2, half = pi / 2;
+  return {std::cos(quarter), std::sin(quarter),  std::cos(minusQuarter),
+          std::sin(minusQuarter), std::cos(half), std::sin(half)};
+}
+
+inline const HalfAngleTable& HalfAngles() {
+  static const HalfAngleTable table = MakeHalfAngleTable();
+  return table;
+}
+
+}  // namespace detail
+
 // A square root in polar form. The angle lies in [-pi/2, 3pi/2): a real part
 // within 1E-15 of zero counts as zero, and a negative real part adds pi, so
 // the result has a positive imaginary part when A.Re <= -1E-15.
+//
+// The angles 0, +-pi/2 and pi, which real coefficients give all the time,
+// skip the library calls: atan(+-0) is +-0, cos(+-0) is 1 and sin(+-0) is
+// +-0 exactly, and the others come from the table above.
 inline Complex CSqrt(const Complex& a) {
   constexpr Float pi = std::numbers::pi_v<Float>;
   const Float r = CAbs(a);
-  Float theta;
-  if (std::fabs(a.Re) < Tiny)
-    theta = a.Im >= 0 ? pi / 2 : -pi / 2;
-  else if (a.Re >= 0)
-    theta = std::atan(a.Im / a.Re);
-  else
-    theta = std::atan(a.Im / a.Re) + pi;
   const Float root = std::sqrt(r);
+  if (std::fabs(a.Re) < Tiny) {
+    const detail::HalfAngleTable& t = detail::HalfAngles();
+    return a.Im >= 0 ? Complex{root * t.CosQuarter, root * t.SinQuarter}
+                     : Complex{root * t.CosMinusQuarter, root * t.SinMinusQuarter};
+  }
+  const Float q = a.Im / a.Re;
+  if (q == 0) {
+    if (a.Re >= 0) return {root * Float(1), root * q};
+    const detail::HalfAngleTable& t = detail::HalfAngles();
+    return {root * t.CosHalf, root * t.SinHalf};
+  }
+  const Float theta = a.Re >= 0 ? std::atan(q) : std::atan(q) + pi;
   return {root * std::cos(theta / 2), root * std::sin(theta / 2)};
 }
 

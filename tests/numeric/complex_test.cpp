@@ -3,6 +3,8 @@
 #include "numeric/complex.h"
 #include "numeric/random.h"
 
+#include <vector>
+
 namespace tarq {
 namespace {
 
@@ -41,6 +43,45 @@ TEST(ComplexArithmetic, RealPartBelowThresholdTakesTheAxisAngle) {
   EXPECT_EQ(CSqrt(Complex{Float(-1E-16), -4}), CSqrt(Complex{0, -4}));
   // Just above the threshold the arctangent branch is used.
   EXPECT_NE(CSqrt(Complex{Float(-2E-15), 4}).Re, CSqrt(Complex{0, 4}).Re);
+}
+
+// The polar form exactly as written, step by step, as an independent check
+// that CSqrt's shortcuts change no bit.
+Complex PolarSquareRoot(Complex a) {
+  const Float pi = std::numbers::pi_v<Float>;
+  const Float r = std::sqrt(a.Im * a.Im + a.Re * a.Re);
+  Float theta;
+  if (std::fabs(a.Re) < Float(1E-15L))
+    theta = a.Im >= 0 ? pi / 2 : -pi / 2;
+  else if (a.Re >= 0)
+    theta = std::atan(a.Im / a.Re);
+  else
+    theta = std::atan(a.Im / a.Re) + pi;
+  return {std::sqrt(r) * std::cos(theta / 2), std::sqrt(r) * std::sin(theta / 2)};
+}
+
+TEST(ComplexArithmetic, SquareRootMatchesThePolarFormToTheBit) {
+  std::vector<Complex> args = {{4, 0},   {-4, 0},  {2, -0.0}, {-2, -0.0}, {0, 3},
+                               {-0.0, -3}, {1e-16, 5}, {-1e-16, -5}, {0, 0},  {-3, -4},
+                               {1e300, 0}, {-1e-300, 0}, {7, 1e-300}, {-7, -1e-300}};
+  Random rng;
+  for (int i = 0; i < 2000; ++i) {
+    const Float scale = std::pow(Float(10), static_cast<Float>(rng.Next(40)) - 20);
+    Complex z{(rng.NextReal() - Float(0.5)) * scale, (rng.NextReal() - Float(0.5)) * scale};
+    if (i % 4 == 1) z.Im = 0;
+    if (i % 4 == 2) z.Im = -z.Im * 0;
+    args.push_back(z);
+  }
+  for (const Complex& z : args) {
+    volatile Float re = z.Re, im = z.Im;  // evaluated at run time, as CSqrt is
+    const Complex expected = PolarSquareRoot({re, im});
+    const Complex got = CSqrt(z);
+    // (1e300 overflows the modulus in tarq: both give NaN there.)
+    auto same = [](Float x, Float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    EXPECT_TRUE(same(got.Re, expected.Re)) << z.Re << "," << z.Im << ": " << got.Re;
+    EXPECT_TRUE(same(got.Im, expected.Im)) << z.Re << "," << z.Im << ": " << got.Im;
+    EXPECT_EQ(std::signbit(got.Im), std::signbit(expected.Im)) << z.Re << "," << z.Im;
+  }
 }
 
 TEST(ComplexArithmetic, DivisionAndBasicOperations) {
