@@ -16,14 +16,23 @@ struct Horner {
   Float bound;  // sum of |a_i| |z|^i: the size of the rounding error of p
 };
 
-Horner Evaluate(const std::array<Z, MaxOrder + 1>& a, int m, const Z& z) {
+// 1/d through the conjugate, with the library's careful division where
+// the squared modulus would overflow or vanish.
+Z Reciprocal(const Z& d) {
+  const Float n = std::norm(d);
+  if (n > 0 && std::isfinite(n)) return std::conj(d) / n;
+  return Float(1) / d;
+}
+
+Horner Evaluate(const std::array<Z, MaxOrder + 1>& a, const std::array<Float, MaxOrder + 1>& size,
+                int m, const Z& z) {
   Z p = a[m], dp = 0;
   const Float r = std::abs(z);
-  Float bound = std::abs(a[m]);
+  Float bound = size[m];
   for (int i = m - 1; i >= 0; --i) {
     dp = dp * z + p;
     p = p * z + a[i];
-    bound = bound * r + std::abs(a[i]);
+    bound = bound * r + size[i];
   }
   return {p, dp, bound};
 }
@@ -37,12 +46,14 @@ bool Aberth(const std::array<Z, MaxOrder + 1>& a, int m, std::array<Z, MaxOrder 
   for (int k = 0; k < m; ++k)
     z[k] = std::polar(radius, 2 * std::numbers::pi_v<Float> * static_cast<Float>(k) /
                                       static_cast<Float>(m) + turn);
+  std::array<Float, MaxOrder + 1> size{};
+  for (int i = 0; i <= m; ++i) size[i] = std::abs(a[i]);
   std::array<bool, MaxOrder + 1> done{};
   for (int iteration = 0; iteration < AberthIterations; ++iteration) {
     bool all = true;
     for (int k = 0; k < m; ++k) {
       if (done[k]) continue;
-      const Horner h = Evaluate(a, m, z[k]);
+      const Horner h = Evaluate(a, size, m, z[k]);
       if (!std::isfinite(h.bound)) return false;
       if (std::abs(h.p) <= 8 * Eps * h.bound) {
         done[k] = true;
@@ -51,14 +62,14 @@ bool Aberth(const std::array<Z, MaxOrder + 1>& a, int m, std::array<Z, MaxOrder 
       all = false;
       Z sum = 0;
       for (int j = 0; j < m; ++j)
-        if (j != k) sum += Float(1) / (z[k] - z[j]);
-      const Z denom = h.dp / h.p - sum;
+        if (j != k) sum += Reciprocal(z[k] - z[j]);
+      const Z denom = h.dp * Reciprocal(h.p) - sum;
       if (std::abs(denom) == 0 || !std::isfinite(std::abs(denom))) {
         // Two iterates met, or the derivative vanished: nudge this one aside.
         z[k] += Z(radius * Eps * 1024, radius * Eps * 512) + Z(Eps, Eps);
         continue;
       }
-      const Z w = Float(1) / denom;
+      const Z w = Reciprocal(denom);
       z[k] -= w;
       if (std::abs(w) <= 4 * Eps * std::abs(z[k])) done[k] = true;
     }

@@ -155,6 +155,33 @@ TEST(ComputeLoci, RowsTheFinderCannotFinishAreSolvedAgain) {
   }
 }
 
+TEST(ComputeLoci, WilkinsonRowsAreCompleteWithSmallBackwardError) {
+  // (s + 1)(s + 2)...(s + 20) over 1, K = 1E19: every root of every row must
+  // be a root of its polynomial up to the rounding of its evaluation.
+  std::vector<Complex> poles;
+  for (int i = 1; i <= 20; ++i) poles.push_back({static_cast<Float>(-i), 0});
+  const ComplexVector d = PolyFromRoots(poles);
+  ProgramState s = Defined({1}, Real(d, 20), Float(1e19));
+  Recorder r;
+  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  EXPECT_EQ(s.BranchCount, 20);
+  for (int i = 0; i <= 45; ++i) {
+    ComplexVector poly = d;
+    poly[0].Re = poly[0].Re + r.gains[i];
+    for (int k = 1; k <= 20; ++k) {
+      const Complex z = s.Loci[i][k];
+      ASSERT_FALSE(IsNoRoot(z)) << "row " << i << " root " << k;
+      Complex p{0, 0};
+      Float bound = 0;
+      for (int j = 20; j >= 0; --j) {
+        p = CAdd(CMul(p, z), poly[j]);
+        bound = bound * CAbs(z) + CAbs(poly[j]);
+      }
+      EXPECT_LT(CAbs(p), 1e-12 * bound) << "row " << i << " root " << k;
+    }
+  }
+}
+
 TEST(ComputeLoci, CancelledLeadingCoefficientLeavesAnEmptyRow) {
   // (2 - s)/(s + 2): at k = 1 the pole has gone to infinity.
   ProgramState s = Defined({2, -1}, {2, 1}, 1);
