@@ -47,8 +47,8 @@ void BM_FindRoots(benchmark::State& st) {
     int d = degree, n = 0;
     ComplexVector p = poly, found, values;
     IterVector iter;
-    failures += FindRoots(d, p, {0, 0}, ZeroTolerance, MaxIterations, n, found, values, iter) !=
-                RootsFound;
+    failures +=
+        FindRoots(d, p, {0, 0}, ZeroTolerance, MaxIterations, n, found, values, iter) != RootsFound;
     benchmark::DoNotOptimize(found);
   }
   st.counters["failed"] = benchmark::Counter(failures, benchmark::Counter::kAvgIterations);
@@ -60,8 +60,8 @@ struct Quiet : LocusObserver {
   void ZeroSearchFailed(int) override {}
 };
 
-ProgramState Locus(const ComplexVector& num, int numOrder, const ComplexVector& den,
-                   int denOrder, Float k) {
+ProgramState Locus(const ComplexVector& num, int numOrder, const ComplexVector& den, int denOrder,
+                   Float k) {
   ProgramState s;
   InitTransferFunction(s.Tf);
   InitSettings(s);

@@ -64,8 +64,8 @@ inline HalfAngleTable MakeHalfAngleTable() {
   volatile Float piVolatile = std::numbers::pi_v<Float>;  // no folding at compile time
   const Float pi = piVolatile;
   const Float quarter = (pi / 2) / 2, minusQuarter = (-pi / 2) / 2, half = pi / 2;
-  return {std::cos(quarter), std::sin(quarter),  std::cos(minusQuarter),
-          std::sin(minusQuarter), std::cos(half), std::sin(half)};
+  return {std::cos(quarter),      std::sin(quarter), std::cos(minusQuarter),
+          std::sin(minusQuarter), std::cos(half),    std::sin(half)};
 }
 
 inline const HalfAngleTable& HalfAngles() {

@@ -44,8 +44,9 @@ bool Aberth(const std::array<Z, MaxOrder + 1>& a, int m, std::array<Z, MaxOrder 
   const Float radius = std::pow(std::abs(a[0]), Float(1) / static_cast<Float>(m));
   const Float turn = Float(0.7);
   for (int k = 0; k < m; ++k)
-    z[k] = std::polar(radius, 2 * std::numbers::pi_v<Float> * static_cast<Float>(k) /
-                                      static_cast<Float>(m) + turn);
+    z[k] = std::polar(
+        radius,
+        2 * std::numbers::pi_v<Float> * static_cast<Float>(k) / static_cast<Float>(m) + turn);
   std::array<Float, MaxOrder + 1> size{};
   for (int i = 0; i <= m; ++i) size[i] = std::abs(a[i]);
   std::array<bool, MaxOrder + 1> done{};
@@ -113,8 +114,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float tol, int maxIter
     int iter = 0;
     RootError error = RootsFound;
     FindOneRoot(degree, poly, root, tol, maxIter, polished, value, iter, error);
-    if (error == RootsFound && !IsNoRoot(polished) &&
-        CAbs(CSub(polished, root)) < nearest / 2)
+    if (error == RootsFound && !IsNoRoot(polished) && CAbs(CSub(polished, root)) < nearest / 2)
       root = polished;
     found[low + k + 1] = root;
   }

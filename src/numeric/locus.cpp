@@ -22,8 +22,8 @@ int SolvePolynomial(const LocusSolvers& solvers, int degree, const ComplexVector
   ComplexVector values;
   IterVector iter;
   int count = 0;
-  const RootError error = solvers.Find(work, consumed, guess, ZeroTolerance, MaxIterations, count,
-                                       roots, values, iter);
+  const RootError error =
+      solvers.Find(work, consumed, guess, ZeroTolerance, MaxIterations, count, roots, values, iter);
   if (error != RootsFound) {
     int again = 0;
     if (solvers.Fallback(degree, poly, ZeroTolerance, MaxIterations, again, roots))
@@ -45,19 +45,19 @@ bool FindZeros(ProgramState& state, LocusObserver& observer, const LocusSolvers&
   ComplexVector values;
   IterVector iter;
   state.RootSeed = {0, 0};
-  for (int tries = 0;; ) {
+  for (int tries = 0;;) {
     int degree = order;
     ComplexVector poly = working;
     state.ZeroCount = 0;
-    (void)solvers.Find(degree, poly, state.RootSeed, ZeroTolerance, MaxIterations,
-                       state.ZeroCount, state.ZeroList, values, iter);
+    (void)solvers.Find(degree, poly, state.RootSeed, ZeroTolerance, MaxIterations, state.ZeroCount,
+                       state.ZeroList, values, iter);
     if (state.ZeroCount == order) break;
     observer.ZeroSearchFailed(tries);
     if (tries >= 5)
-      for (int j = 1; j <= order; j += 2) working[j].Re = working[j].Re * TARQ_FLOAT_CONSTANT(1.000001);
+      for (int j = 1; j <= order; j += 2)
+        working[j].Re = working[j].Re * TARQ_FLOAT_CONSTANT(1.000001);
     ++tries;
-    state.RootSeed.Re =
-        (static_cast<Float>(state.Rng.Next(20)) + state.RootSeed.Re) * Float(-1.5);
+    state.RootSeed.Re = (static_cast<Float>(state.Rng.Next(20)) + state.RootSeed.Re) * Float(-1.5);
     state.RootSeed.Im = (Float(0.5) * state.Rng.NextReal() + state.RootSeed.Im) * Float(-1.5);
     if (tries >= MaxZeroTries) {
       int count = 0;
@@ -97,8 +97,7 @@ LocusStatus CheckLocusInput(const ProgramState& state) {
   return LocusStatus::Finished;
 }
 
-LocusStatus ComputeLoci(ProgramState& state, LocusObserver& observer,
-                        const LocusSolvers& solvers) {
+LocusStatus ComputeLoci(ProgramState& state, LocusObserver& observer, const LocusSolvers& solvers) {
   const LocusStatus check = CheckLocusInput(state);
   if (check != LocusStatus::Finished) return check;
 

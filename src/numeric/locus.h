@@ -41,10 +41,9 @@ class LocusObserver {
 };
 
 // The solvers the calculation uses; tests put failing ones in their place.
-using RootFinder = std::function<RootError(int& degree, ComplexVector& poly, Complex guess,
-                                            Float tol, int maxIter, int& numRoots,
-                                            ComplexVector& roots, ComplexVector& values,
-                                            IterVector& iter)>;
+using RootFinder = std::function<RootError(
+    int& degree, ComplexVector& poly, Complex guess, Float tol, int maxIter, int& numRoots,
+    ComplexVector& roots, ComplexVector& values, IterVector& iter)>;
 using FallbackSolver = std::function<bool(int degree, const ComplexVector& poly, Float tol,
                                           int maxIter, int& numRoots, ComplexVector& roots)>;
 struct LocusSolvers {

@@ -19,11 +19,11 @@ namespace tarq {
 using IterVector = std::array<int, MaxOrder + 1>;
 
 enum RootError : std::uint8_t {
-  RootsFound = 0,      // all roots found
-  RootNotFound = 1,    // a search or a polishing ran out of iterations
-  BadDegree = 2,       // degree 0 or negative
-  BadTolerance = 3,    // tolerance 0 or negative
-  BadIterLimit = 4,    // iteration limit negative
+  RootsFound = 0,    // all roots found
+  RootNotFound = 1,  // a search or a polishing ran out of iterations
+  BadDegree = 2,     // degree 0 or negative
+  BadTolerance = 3,  // tolerance 0 or negative
+  BadIterLimit = 4,  // iteration limit negative
 };
 
 // Finds all roots of poly (degree `degree`, at most MaxOrder), starting the

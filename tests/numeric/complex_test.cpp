@@ -1,9 +1,10 @@
+#include "numeric/complex.h"
+
 #include <gtest/gtest.h>
 
-#include "numeric/complex.h"
-#include "numeric/random.h"
-
 #include <vector>
+
+#include "numeric/random.h"
 
 namespace tarq {
 namespace {
@@ -15,12 +16,9 @@ TEST(ComplexArithmetic, SquareRootCases) {
     Complex arg, expected;
   };
   const Case cases[] = {
-      {{4, 0}, {2, 0}},
-      {{-4, 0}, {0, 2}},  // real part: the rounding residue of cos(pi/2)
-      {{0, 4}, {Sqrt2, Sqrt2}},
-      {{0, -4}, {Sqrt2, -Sqrt2}},
-      {{0, 0}, {0, 0}},
-      {{-3, -4}, {-1, 2}},  // angle atan(4/3) + pi: the root with Im > 0
+      {{4, 0}, {2, 0}},         {{-4, 0}, {0, 2}},  // real part: the rounding residue of cos(pi/2)
+      {{0, 4}, {Sqrt2, Sqrt2}}, {{0, -4}, {Sqrt2, -Sqrt2}},
+      {{0, 0}, {0, 0}},         {{-3, -4}, {-1, 2}},  // angle atan(4/3) + pi: the root with Im > 0
   };
   for (const Case& c : cases) {
     const Complex r = CSqrt(c.arg);
@@ -61,9 +59,9 @@ Complex PolarSquareRoot(Complex a) {
 }
 
 TEST(ComplexArithmetic, SquareRootMatchesThePolarFormToTheBit) {
-  std::vector<Complex> args = {{4, 0},   {-4, 0},  {2, -0.0}, {-2, -0.0}, {0, 3},
-                               {-0.0, -3}, {1e-16, 5}, {-1e-16, -5}, {0, 0},  {-3, -4},
-                               {1e300, 0}, {-1e-300, 0}, {7, 1e-300}, {-7, -1e-300}};
+  std::vector<Complex> args = {{4, 0},     {-4, 0},      {2, -0.0},    {-2, -0.0},   {0, 3},
+                               {-0.0, -3}, {1e-16, 5},   {-1e-16, -5}, {0, 0},       {-3, -4},
+                               {1e300, 0}, {-1e-300, 0}, {7, 1e-300},  {-7, -1e-300}};
   Random rng;
   for (int i = 0; i < 2000; ++i) {
     const Float scale = std::pow(Float(10), static_cast<Float>(rng.Next(40)) - 20);
@@ -103,7 +101,7 @@ TEST(ComplexArithmetic, IsZeroFollowsTheBuildTolerance) {
     bool zero;
   };
   const Case cases[] = {
-      {Float(5E-11), !extended}, {Float(-5E-13), true}, {Float(2E-10), false},
+      {Float(5E-11), !extended}, {Float(-5E-13), true},  {Float(2E-10), false},
       {ZeroTolerance, true},     {-ZeroTolerance, true}, {0, true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsZero(c.x), c.zero) << c.x;

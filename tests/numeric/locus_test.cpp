@@ -1,8 +1,9 @@
+#include "numeric/locus.h"
+
 #include <gtest/gtest.h>
 
 #include <numbers>
 
-#include "numeric/locus.h"
 #include "poly_support.h"
 
 namespace tarq::test {
@@ -250,28 +251,32 @@ TEST(ComputeLoci, TinyLeadingCoefficientsKeepTheirRoots) {
 }
 
 TEST(ComputeLoci, HugeGainEndsAndLeavesAUsableSeed) {
-  ProgramState s = Defined({1}, {1, 1, 1}, Float(1e300));
-  Recorder r;
-  EXPECT_TRUE(RanToEnd(ComputeLoci(s, r)));
-  EXPECT_TRUE(std::isfinite(s.RootSeed.Re) && std::isfinite(s.RootSeed.Im));
-  for (int i = 0; i <= 45; ++i)
-    for (int k = 1; k <= MaxOrder; ++k) {
-      const Complex z = s.Loci[i][k];
-      EXPECT_TRUE(IsNoRoot(z) || (std::isfinite(z.Re) && std::isfinite(z.Im)));
-    }
-  // The next calculation of the run is unharmed.
-  s.GainLimit = 1;
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
-  EXPECT_EQ(s.BranchCount, 2);
-  const Float im = std::sqrt(Float(7)) / 2;  // s^2 + s + 2 at k = 1
-  EXPECT_LT(RootSetError({{-0.5, im}, {-0.5, -im}}, s.Loci[45], 2), 1e-12);
+  // K N(s) of 1E300 * 1E300 overflows to infinity in tarq.
+  for (Float numerator : {Float(1), Float(1e300)}) {
+    ProgramState s = Defined({numerator}, {1, 1, 1}, Float(1e300));
+    Recorder r;
+    EXPECT_TRUE(RanToEnd(ComputeLoci(s, r)));
+    EXPECT_TRUE(std::isfinite(s.RootSeed.Re) && std::isfinite(s.RootSeed.Im));
+    for (int i = 0; i <= 45; ++i)
+      for (int k = 1; k <= MaxOrder; ++k) {
+        const Complex z = s.Loci[i][k];
+        EXPECT_TRUE(IsNoRoot(z) || (std::isfinite(z.Re) && std::isfinite(z.Im)));
+      }
+    // The next calculation of the run is unharmed.
+    s.Tf.NumCoef[0] = {1, 0};
+    s.GainLimit = 1;
+    ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+    EXPECT_EQ(s.BranchCount, 2);
+    const Float im = std::sqrt(Float(7)) / 2;  // s^2 + s + 2 at k = 1
+    EXPECT_LT(RootSetError({{-0.5, im}, {-0.5, -im}}, s.Loci[45], 2), 1e-12) << numerator;
+  }
 }
 
 // A finder that fails the zero search a given number of times, recording
 // what it was handed, and otherwise is FindRoots.
 struct FlakyFinder {
-  int rows;           // calls before the zero search begins
-  int failures;       // failed tries of the zero search
+  int rows;      // calls before the zero search begins
+  int failures;  // failed tries of the zero search
   std::vector<std::vector<Float>> numerators;
   std::vector<Complex> seeds;
   int calls = 0;

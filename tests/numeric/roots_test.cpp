@@ -1,9 +1,10 @@
+#include "numeric/roots.h"
+
 #include <gtest/gtest.h>
 
 #include <numbers>
 
 #include "numeric/fallback.h"
-#include "numeric/roots.h"
 #include "numeric/state.h"
 #include "poly_support.h"
 
@@ -22,8 +23,8 @@ struct Solved {
 Solved Solve(int degree, ComplexVector poly, Complex guess = {0, 0}, int maxIter = MaxIterations) {
   Solved s{};
   s.numRoots = -1;
-  s.error = FindRoots(degree, poly, guess, ZeroTolerance, maxIter, s.numRoots, s.roots, s.values,
-                      s.iter);
+  s.error =
+      FindRoots(degree, poly, guess, ZeroTolerance, maxIter, s.numRoots, s.roots, s.values, s.iter);
   s.degreeLeft = degree;
   return s;
 }
@@ -96,10 +97,14 @@ TEST(FindRoots, ParameterChecksInOrderLeaveOutputsUntouched) {
     RootError expected;
   };
   const Case cases[] = {
-      {0, ZeroTolerance, 100, BadDegree}, {-1, ZeroTolerance, 100, BadDegree},
-      {2, 0, 100, BadTolerance},          {2, -1, 100, BadTolerance},
-      {2, ZeroTolerance, -1, BadIterLimit}, {0, 0, 100, BadTolerance},
-      {0, 0, -1, BadIterLimit},           {0, ZeroTolerance, -1, BadIterLimit},
+      {0, ZeroTolerance, 100, BadDegree},
+      {-1, ZeroTolerance, 100, BadDegree},
+      {2, 0, 100, BadTolerance},
+      {2, -1, 100, BadTolerance},
+      {2, ZeroTolerance, -1, BadIterLimit},
+      {0, 0, 100, BadTolerance},
+      {0, 0, -1, BadIterLimit},
+      {0, ZeroTolerance, -1, BadIterLimit},
   };
   for (const Case& c : cases) {
     int degree = c.degree;
@@ -127,7 +132,7 @@ TEST(FindRoots, NoIterationsAllowedFailsEverySearch) {
   const Solved s = Solve(2, Coeffs({2, -3, 1}), {0, 0}, 0);
   EXPECT_EQ(s.error, RootNotFound);
   EXPECT_EQ(s.numRoots, 0);
-  EXPECT_EQ(s.iter[1], 0);  // the failed search's entry: maxIter
+  EXPECT_EQ(s.iter[1], 0);                 // the failed search's entry: maxIter
   EXPECT_EQ(s.roots[1], (Complex{0, 0}));  // its last iterate, the guess
   EXPECT_EQ(s.degreeLeft, 2);
   // Roots at zero are still taken out before the first search.
@@ -162,7 +167,10 @@ TEST(FindRoots, FlatPointThatIsNoRootIsLeft) {
   const Case cases[] = {
       {"s^3+1", 3, Coeffs({1, 0, 0, 1}), {0, 0}, circle(3, 1, pi / 3, {0, 0})},
       {"s^20+1", 20, s20, {0, 0}, circle(20, 1, pi / 20, {0, 0})},
-      {"(s+1)^3+10", 3, Coeffs({11, 3, 3, 1}), {-1, 0},
+      {"(s+1)^3+10",
+       3,
+       Coeffs({11, 3, 3, 1}),
+       {-1, 0},
        circle(3, std::cbrt(Float(10)), pi / 3, {-1, 0})},
   };
   for (const Case& c : cases) {
@@ -294,8 +302,8 @@ TEST(SolveAllRoots, FollowsTheFinderConventionsAndRefusesNonFinite) {
   ASSERT_EQ(count, 3);
   EXPECT_EQ(roots[1], (Complex{0, 0}));
   EXPECT_LT(RootSetError({{0, 0}, {1, 0}, {2, 0}}, roots, 3), 1e-13);
-  ASSERT_TRUE(SolveAllRoots(2, Coeffs({-2, 1, Float(1E-16)}), ZeroTolerance, MaxIterations, count,
-                            roots));
+  ASSERT_TRUE(
+      SolveAllRoots(2, Coeffs({-2, 1, Float(1E-16)}), ZeroTolerance, MaxIterations, count, roots));
   EXPECT_EQ(count, 1);
   count = 7;
   ComplexVector bad = Coeffs({1, 2, 1});

@@ -74,8 +74,7 @@ TEST(CalculateScreen, RefusalsWaitForAKeyAndChangeNothing) {
        [](ProgramState& s) { s.TfDefined = false; }},
       {"Denominator order must be at least 1 for a root locus.",
        [](ProgramState& s) { s.Tf.DenOrder = 0; }},
-      {"Numerator order must not exceed denominator.",
-       [](ProgramState& s) { s.Tf.NumOrder = 2; }},
+      {"Numerator order must not exceed denominator.", [](ProgramState& s) { s.Tf.NumOrder = 2; }},
   };
   for (const Case& c : cases) {
     CalcScreen screen(Keys{'x'});
@@ -88,6 +87,13 @@ TEST(CalculateScreen, RefusalsWaitForAKeyAndChangeNothing) {
     EXPECT_FALSE(s.LociValid);
     EXPECT_EQ(s.RootSeed, (Complex{5, 5}));
   }
+}
+
+TEST(CalculateScreen, CalcAndPlotAtStartUpRefusesThroughTheMenu) {
+  ProgramRun run(Keys().Down().Enter(), StopAtKeyWait());
+  run.Run();
+  EXPECT_EQ(Row(run.console, 10), "         No transfer function available, use ENTER first")
+      << ScreenDump(run.console);
 }
 
 TEST(CalculateScreen, ZeroSearchRetryMessages) {
