@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "export/export_fixture.h"
+#include "export/listing.h"
 #include "export/plotter_files.h"
+#include "numeric/numtext.h"
 #include "plot/extents.h"
 
 namespace tarq::test {
@@ -116,6 +118,26 @@ TEST(FileMenu, ReadMovesTheMainMenuEvenWhenNothingIsRead) {
   ProgramRun run(Keys(ToFileMenu).Up(3).Enter().Enter().Enter().Enter(), StopAtKeyWait());
   run.Run();
   EXPECT_EQ(MainHighlighted(run.console), 3);
+}
+
+TEST(FileMenu, ReadCalculateAndExportThroughTheMenus) {
+  Keys keys = Keys(ToFileMenu).Up(3).Enter().Enter().Enter().Enter();  // read plant.xfr
+  keys.Down(2).Enter();                                                 // Calc only
+  keys.Down(3).Enter().Up(2).Enter().Line("loci.txt");                  // the listing
+  keys.Up().Enter().Line("RUN1").Enter();                               // the KALDO files
+  ProgramRun run(keys, StopAtKeyWait());
+  run.dir.Put("plant.xfr", PlantFile);
+  RunResult r = run.Run();
+  EXPECT_EQ(r.KeysLeft, 0u);
+  std::vector<std::string> lines = CrLfLines(run.dir.Get("loci.txt"));
+  ASSERT_EQ(lines.size(), 93u);
+  EXPECT_NE(lines[0].find("     <---- Pole #1"), std::string::npos);
+  EXPECT_NE(lines[46].find("     <---- Pole #2"), std::string::npos);
+  EXPECT_EQ(lines[92], ComplexField(-3) + " : " + ComplexField(0) + "     <---- Zero #1");
+  EXPECT_EQ(CrLfLines(run.dir.Get("RUN1.POL")).size(), 2u);
+  EXPECT_EQ(CrLfLines(run.dir.Get("RUN1.LOC")).size(), 90u);
+  EXPECT_EQ(CrLfLines(run.dir.Get("RUN1.ZRO")), std::vector<std::string>{ComplexLine(Complex{-3, 0})});
+  EXPECT_FALSE(run.dir.Has("RUN1.PLT"));  // no template here
 }
 
 TEST(FileMenu, ExportsAfterACalculation) {
