@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run run87 test test-sanitize bench clean
+.PHONY: all deps build run run87 test test-sanitize bench fuzz-build fuzz valgrind clean
 
 all: build
 
@@ -28,8 +28,18 @@ test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize \
 	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARQ_SANITIZE=ON -DTARQ_BENCH=OFF"
 
+# The fuzz targets: clang, libFuzzer and the sanitizers, in their own build.
+FUZZ_SECONDS ?= 60
+fuzz-build: deps
+	@cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
+# Every fuzz target of both builds for FUZZ_SECONDS seconds, all at once.
+fuzz: fuzz-build
+	@./fuzz/run.sh $(FUZZ_SECONDS) build-fuzz
+
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

@@ -1,6 +1,7 @@
 #include "numeric/numtext.h"
 
 #include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,16 @@ std::string RoundedPrint(Float x, int kept, bool scientific) {
   return buf;
 }
 
+// Scientific digits of x cut toward zero; only ever for the largest values.
+std::string TowardZeroPrint(Float x, int kept) {
+  const int mode = std::fegetround();
+  std::fesetround(FE_TOWARDZERO);
+  char buf[6000];
+  std::snprintf(buf, sizeof buf, "%.*Le", kept, static_cast<long double>(x));
+  std::fesetround(mode);
+  return buf;
+}
+
 std::string NonFiniteText(Float x) {
   if (std::isnan(x)) return "NaN";
   return x < 0 ? "-Inf" : "Inf";
@@ -94,6 +105,10 @@ std::string ScientificText(Float x, int digits, int exponentDigits) {
   }
   if (x == 0) x = 0;
   std::string printed = RoundedPrint(x, digits - 1, true);  // "-2.5000e+06"
+  // Near the largest Float, rounding to nearest can carry the digits past
+  // it, and the text would no longer read back as a number: those few
+  // values are cut toward zero instead.
+  if (!ParseReal(printed)) printed = TowardZeroPrint(x, digits - 1);
   std::size_t e = printed.find('e');
   std::string mantissa = printed.substr(0, e);
   char expSign = printed[e + 1];
@@ -143,8 +158,9 @@ std::optional<long long> ParseInteger(std::string_view text) {
   for (char c : s) {
     int d = base == 16 ? HexValue(c) : (IsDigit(c) ? c - '0' : -1);
     if (d < 0) return std::nullopt;
+    // Checked before the step, which would overflow long long first.
+    if (value > (kLimit - d) / base) return std::nullopt;
     value = value * base + d;
-    if (value > kLimit) return std::nullopt;
   }
   return negative ? -value : value;
 }

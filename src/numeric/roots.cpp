@@ -128,7 +128,9 @@ void PairConjugates(ComplexVector& roots, int n) {
 
 int SmallLeadingShift(int degree, const ComplexVector& poly) {
   if (degree < 0 || degree > MaxOrder) return 0;
-  const Float lead = CAbs(poly[degree]);
+  // hypot, not CAbs: the square in CAbs underflows to 0 below about 1E-154
+  // (in the double build), and such a leading coefficient must be lifted too.
+  const Float lead = std::hypot(poly[degree].Re, poly[degree].Im);
   if (!(lead > 0 && lead < Tiny)) return 0;
   int shift = 0;
   while (std::ldexp(lead, shift) < 1) shift += 8;
