@@ -1,0 +1,262 @@
+// The shipped documents and examples, and what `make install` puts where.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <complex>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "support/harness.h"
+
+namespace tarq::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SourceDir = TARQ_SOURCE_DIR;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot open " << path;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Splits a file into its lines, failing on any line end other than CR LF
+// (a bare LF, a bare CR, or a last line without its end).
+std::vector<std::string> CrLfLines(const fs::path& path) {
+  const std::string bytes = ReadBytes(path);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t lf = bytes.find('\n', start);
+    if (lf == std::string::npos) {
+      ADD_FAILURE() << path.filename() << ": last line has no CR LF";
+      break;
+    }
+    std::string line = bytes.substr(start, lf - start);
+    if (line.empty() || line.back() != '\r') {
+      ADD_FAILURE() << path.filename() << " line " << lines.size() + 1 << ": LF without CR";
+    } else {
+      line.pop_back();
+    }
+    if (line.find('\r') != std::string::npos)
+      ADD_FAILURE() << path.filename() << " line " << lines.size() + 1 << ": stray CR";
+    lines.push_back(line);
+    start = lf + 1;
+  }
+  return lines;
+}
+
+TEST(Manual, IsPlainAsciiWithCrLfAndShortLines) {
+  const std::vector<std::string> lines = CrLfLines(SourceDir / "TARQ.DOC");
+  ASSERT_GT(lines.size(), 100u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_LE(lines[i].size(), 78u) << "line " << i + 1 << ": " << lines[i];
+    for (unsigned char c : lines[i])
+      EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << "line " << i + 1 << " holds byte " << int(c);
+  }
+}
+
+// The manual and the man page must keep up with the program: every item
+// the main menu shows, and every variable that --help names.
+TEST(Manual, NamesEveryMenuItemAndVariable) {
+  const std::string manual = ReadBytes(SourceDir / "TARQ.DOC");
+  const std::string page = ReadBytes(SourceDir / "tarq.1");
+
+  ProgramRun run(Keys{}, StopAtKeyWait());
+  run.Run();
+  for (int row = 11; row <= 19; ++row) {
+    const std::string text = Row(run.console, row);
+    ASSERT_GT(text.size(), 16u) << ScreenDump(run.console);
+    const std::string item = text.substr(16);
+    EXPECT_NE(manual.find(item), std::string::npos) << item;
+  }
+
+  const std::string usage = UsageText();
+  const std::regex variable("TARQ_[A-Z]+");
+  int found = 0;
+  for (std::sregex_iterator it(usage.begin(), usage.end(), variable), end; it != end; ++it) {
+    ++found;
+    EXPECT_NE(manual.find(it->str()), std::string::npos) << it->str();
+    EXPECT_NE(page.find(it->str()), std::string::npos) << it->str();
+  }
+  EXPECT_GE(found, 3);
+}
+
+// A polynomial from the highest power down, evaluated by Horner's scheme.
+std::complex<double> Evaluate(const std::vector<double>& coef, std::complex<double> s) {
+  std::complex<double> value = 0;
+  for (double c : coef) value = value * s + c;
+  return value;
+}
+
+struct XfrFile {
+  std::vector<double> Num, Den;  // from the highest power down
+  double K = 0;
+};
+
+// Reads an example by the file layout: each value in `tarq`'s 17-character
+// field at the start of its line, the degrees as plain integers.
+XfrFile ReadExample(const fs::path& path) {
+  const std::vector<std::string> lines = CrLfLines(path);
+  const std::regex degree(R"( (\d+) {26}: Degree of (numerator|denominator) )");
+  const std::regex value(
+      R"([ -]\d\.\d{10}E[+-]\d{2}     :( Coeff of power \d+|Upper limit of gain Calculations ))");
+  XfrFile tf;
+  std::size_t at = 0;
+  auto poly = [&](std::vector<double>& coef) {
+    std::smatch m;
+    if (at >= lines.size() || !std::regex_match(lines[at], m, degree)) {
+      ADD_FAILURE() << path.filename() << " line " << at + 1 << " is no degree line";
+      return;
+    }
+    const int order = std::stoi(m[1]);
+    EXPECT_LE(order, 20);
+    for (int p = order; p >= 0; --p) {
+      ++at;
+      ASSERT_LT(at, lines.size()) << path.filename() << " ends early";
+      EXPECT_TRUE(std::regex_match(lines[at], value)) << path.filename() << ": " << lines[at];
+      EXPECT_EQ(lines[at].substr(lines[at].rfind(' ') + 1), std::to_string(p));
+      coef.push_back(std::stod(lines[at].substr(0, 17)));
+    }
+    ++at;
+  };
+  poly(tf.Num);
+  poly(tf.Den);
+  EXPECT_EQ(lines.size(), tf.Num.size() + tf.Den.size() + 3) << path.filename();
+  if (at < lines.size()) {
+    EXPECT_TRUE(std::regex_match(lines[at], value)) << lines[at];
+    tf.K = std::stod(lines[at].substr(0, 17));
+  }
+  return tf;
+}
+
+TEST(Examples, TransferFunctionsHaveTheRootsTheManualGives) {
+  using C = std::complex<double>;
+  struct Case {
+    const char* file;
+    std::vector<C> zeros, poles;
+    double k;
+  };
+  const Case cases[] = {
+      {"TYPE1.XFR", {}, {0.0, -1.0, -2.0}, 20},
+      {"LEAD.XFR", {-2.0}, {0.0, -10.0, C(-1, 2), C(-1, -2)}, 200},
+      {"ZEROPAIR.XFR", {C(-2, 3), C(-2, -3)}, {0.0, -2.0, -5.0}, 10},
+      {"DISCRETE.XFR", {-1.0}, {0.6, C(0.5, 0.5), C(0.5, -0.5)}, 0.5},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.file);
+    const XfrFile tf = ReadExample(SourceDir / "examples" / tc.file);
+    // Monic, with one root for each degree, and each root a root.
+    ASSERT_EQ(tf.Num.size(), tc.zeros.size() + 1);
+    ASSERT_EQ(tf.Den.size(), tc.poles.size() + 1);
+    EXPECT_EQ(tf.Num.front(), 1.0);
+    EXPECT_EQ(tf.Den.front(), 1.0);
+    for (C z : tc.zeros) EXPECT_LT(std::abs(Evaluate(tf.Num, z)), 1e-9) << z;
+    for (C p : tc.poles) EXPECT_LT(std::abs(Evaluate(tf.Den, p)), 1e-9) << p;
+    EXPECT_EQ(tf.K, tc.k);
+  }
+}
+
+TEST(Examples, TemplateHoldsEveryMarkerOnItsOwnLine) {
+  const std::vector<std::string> lines = CrLfLines(SourceDir / "examples" / "ROOTTARQ.PLT");
+  const char* markers[] = {"@XAXIS", "@YAXIS", "@POLE", "@ZERO", "@LOCI"};
+  for (const char* marker : markers) {
+    int count = 0;
+    for (const std::string& line : lines) {
+      if (line.find(marker) == std::string::npos) continue;
+      ++count;
+      // A second marker on the line would be lost: the first one decides.
+      int others = 0;
+      for (const char* other : markers) others += line.find(other) != std::string::npos;
+      EXPECT_EQ(others, 1) << line;
+    }
+    EXPECT_EQ(count, 1) << marker;
+  }
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// A scratch directory that goes away with the test.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "tarq-docs-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A path in single quotes for the shell (the scratch paths hold no quote).
+std::string Quoted(const fs::path& path) {
+  std::string text = "'";
+  text.append(path.string());
+  text.push_back('\'');
+  return text;
+}
+
+// Runs a shell command with its output in files; returns its exit status.
+int Shell(const std::string& command, const fs::path& out, const fs::path& err) {
+  const std::string line = command + " >" + Quoted(out) + " 2>" + Quoted(err);
+  return std::system(line.c_str());
+}
+
+TEST(Install, CopiesProgramsManualAndExamples) {
+  ScratchDir scratch;
+  const fs::path dest = scratch.Path() / "root";
+  const fs::path build = fs::path(TARQ_BINARY).parent_path();
+  const fs::path out = scratch.Path() / "out", err = scratch.Path() / "err";
+  // A make run from inside ctest must not join the outer make's jobserver.
+  const std::string make =
+      "env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C " + Quoted(SourceDir) +
+      " install-files PREFIX=/usr DESTDIR=" + Quoted(dest) + " BUILD=" + Quoted(build);
+  ASSERT_EQ(Shell(make, out, err), 0) << ReadBytes(err);
+
+  const fs::path prefix = dest / "usr";
+  for (const char* program : {"tarq", "tarq87"}) {
+    const fs::path installed = prefix / "bin" / program;
+    ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
+    EXPECT_EQ(access(installed.c_str(), X_OK), 0) << installed;
+  }
+  EXPECT_EQ(Shell(Quoted(prefix / "bin" / "tarq") + " --version", out, err), 0);
+  EXPECT_EQ(ReadBytes(out).rfind("TARQ version 1.3", 0), 0u) << ReadBytes(out);
+
+  const fs::path man1 = prefix / "share/man/man1";
+  EXPECT_EQ(ReadBytes(man1 / "tarq.1"), ReadBytes(SourceDir / "tarq.1"));
+  EXPECT_EQ(ReadBytes(man1 / "tarq87.1"), ReadBytes(SourceDir / "tarq.1"));
+
+  const fs::path doc = prefix / "share/doc/tarq";
+  EXPECT_EQ(ReadBytes(doc / "TARQ.DOC"), ReadBytes(SourceDir / "TARQ.DOC"));
+  int examples = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(SourceDir / "examples")) {
+    ++examples;
+    const fs::path installed = doc / "examples" / e.path().filename();
+    EXPECT_EQ(ReadBytes(installed), ReadBytes(e.path())) << installed;
+  }
+  EXPECT_EQ(examples, 5);
+
+  // The installed page renders without a single warning.
+  if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is missing";
+  for (const char* page : {"tarq.1", "tarq87.1"}) {
+    EXPECT_EQ(Shell("groff -ww -z -man " + Quoted(man1 / page), out, err), 0);
+    EXPECT_EQ(ReadBytes(err), "") << page;
+  }
+}
+
+}  // namespace
+}  // namespace tarq::test
