@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,12 +81,15 @@ TEST(Manual, NamesEveryMenuItemAndVariable) {
   }
 
   const std::string usage = UsageText();
-  const std::regex variable("TARQ_[A-Z]+");
   int found = 0;
-  for (std::sregex_iterator it(usage.begin(), usage.end(), variable), end; it != end; ++it) {
+  for (std::size_t at = usage.find("TARQ_"); at != std::string::npos;
+       at = usage.find("TARQ_", at + 1)) {
+    std::size_t end = at + 5;
+    while (end < usage.size() && std::isupper(static_cast<unsigned char>(usage[end]))) ++end;
+    const std::string name = usage.substr(at, end - at);
     ++found;
-    EXPECT_NE(manual.find(it->str()), std::string::npos) << it->str();
-    EXPECT_NE(page.find(it->str()), std::string::npos) << it->str();
+    EXPECT_NE(manual.find(name), std::string::npos) << name;
+    EXPECT_NE(page.find(name), std::string::npos) << name;
   }
   EXPECT_GE(found, 3);
 }
@@ -103,38 +106,61 @@ struct XfrFile {
   double K = 0;
 };
 
-// Reads an example by the file layout: each value in `tarq`'s 17-character
-// field at the start of its line, the degrees as plain integers.
+// True when `text` follows `shape`, where "9" stands for any digit, "s" for
+// a blank or a minus sign, "e" for a plus or a minus sign.
+bool HasShape(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool ok = shape[i] == '9'   ? std::isdigit(static_cast<unsigned char>(c)) != 0
+                    : shape[i] == 's' ? c == ' ' || c == '-'
+                    : shape[i] == 'e' ? c == '+' || c == '-'
+                                      : c == shape[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// `tarq`'s value field: sign position, 11 digits, exponent of 2 digits.
+const std::string Field = "s9.9999999999Ee99";
+
+// Reads an example by the file layout: each value in the value field at the
+// start of its line, the degrees as plain integers.
 XfrFile ReadExample(const fs::path& path) {
   const std::vector<std::string> lines = CrLfLines(path);
-  const std::regex degree(R"( (\d+) {26}: Degree of (numerator|denominator) )");
-  const std::regex value(
-      R"([ -]\d\.\d{10}E[+-]\d{2}     :( Coeff of power \d+|Upper limit of gain Calculations ))");
   XfrFile tf;
   std::size_t at = 0;
-  auto poly = [&](std::vector<double>& coef) {
-    std::smatch m;
-    if (at >= lines.size() || !std::regex_match(lines[at], m, degree)) {
-      ADD_FAILURE() << path.filename() << " line " << at + 1 << " is no degree line";
+  auto poly = [&](std::vector<double>& coef, const std::string& which) {
+    const std::string note = "                          : Degree of " + which + " ";
+    const std::string line = at < lines.size() ? lines[at] : "";
+    std::size_t digits = 1;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    if (line.empty() || line[0] != ' ' || digits == 1 || line.substr(digits) != note) {
+      ADD_FAILURE() << path.filename() << " line " << at + 1 << " is no degree line: " << line;
       return;
     }
-    const int order = std::stoi(m[1]);
+    const int order = std::stoi(line.substr(1, digits - 1));
     EXPECT_LE(order, 20);
     for (int p = order; p >= 0; --p) {
       ++at;
       ASSERT_LT(at, lines.size()) << path.filename() << " ends early";
-      EXPECT_TRUE(std::regex_match(lines[at], value)) << path.filename() << ": " << lines[at];
-      EXPECT_EQ(lines[at].substr(lines[at].rfind(' ') + 1), std::to_string(p));
-      coef.push_back(std::stod(lines[at].substr(0, 17)));
+      const std::string& c = lines[at];
+      EXPECT_TRUE(c.size() > 17 && HasShape(c.substr(0, 17), Field) &&
+                  c.substr(17) == "     : Coeff of power " + std::to_string(p))
+          << path.filename() << ": " << c;
+      coef.push_back(std::stod(c.substr(0, 17)));
     }
     ++at;
   };
-  poly(tf.Num);
-  poly(tf.Den);
+  poly(tf.Num, "numerator");
+  poly(tf.Den, "denominator");
   EXPECT_EQ(lines.size(), tf.Num.size() + tf.Den.size() + 3) << path.filename();
   if (at < lines.size()) {
-    EXPECT_TRUE(std::regex_match(lines[at], value)) << lines[at];
-    tf.K = std::stod(lines[at].substr(0, 17));
+    const std::string& k = lines[at];
+    EXPECT_TRUE(k.size() > 17 && HasShape(k.substr(0, 17), Field) &&
+                k.substr(17) == "     :Upper limit of gain Calculations ")
+        << k;
+    tf.K = std::stod(k.substr(0, 17));
   }
   return tf;
 }
