@@ -36,7 +36,8 @@ bench: build
 clean:
 	rm -rf build build-sanitize
 
-# Installs both programs, the man page, the manual and the examples.
+# Installs both programs, the man page, the manual and the examples. The
+# man page names the installed paths, so it gets the PREFIX written in.
 # install-files only copies what $(BUILD) already holds, without building.
 BINDIR = $(DESTDIR)$(PREFIX)/bin
 MAN1DIR = $(DESTDIR)$(PREFIX)/share/man/man1
@@ -48,7 +49,8 @@ install: build
 install-files:
 	install -d "$(BINDIR)" "$(MAN1DIR)" "$(DOCDIR)/examples"
 	install -m 755 "$(BUILD)/tarq" "$(BUILD)/tarq87" "$(BINDIR)"
-	install -m 644 tarq.1 "$(MAN1DIR)/tarq.1"
+	sed -e 's|/usr/local|$(PREFIX)|g' tarq.1 > "$(MAN1DIR)/tarq.1"
+	chmod 644 "$(MAN1DIR)/tarq.1"
 	ln -sf tarq.1 "$(MAN1DIR)/tarq87.1"
 	install -m 644 TARQ.DOC "$(DOCDIR)"
 	install -m 644 examples/* "$(DOCDIR)/examples"

@@ -262,9 +262,18 @@ TEST(Install, CopiesProgramsManualAndExamples) {
   EXPECT_EQ(Shell(Quoted(prefix / "bin" / "tarq") + " --version", out, err), 0);
   EXPECT_EQ(ReadBytes(out).rfind("TARQ version 1.3", 0), 0u) << ReadBytes(out);
 
+  // The page names the installed paths under the chosen prefix.
+  std::string page = ReadBytes(SourceDir / "tarq.1");
+  int paths = 0;
+  for (std::size_t at = page.find("/usr/local/"); at != std::string::npos;
+       at = page.find("/usr/local/", at)) {
+    page.replace(at, 11, "/usr/");
+    ++paths;
+  }
+  EXPECT_GT(paths, 0);
   const fs::path man1 = prefix / "share/man/man1";
-  EXPECT_EQ(ReadBytes(man1 / "tarq.1"), ReadBytes(SourceDir / "tarq.1"));
-  EXPECT_EQ(ReadBytes(man1 / "tarq87.1"), ReadBytes(SourceDir / "tarq.1"));
+  EXPECT_EQ(ReadBytes(man1 / "tarq.1"), page);
+  EXPECT_EQ(ReadBytes(man1 / "tarq87.1"), page);
 
   const fs::path doc = prefix / "share/doc/tarq";
   EXPECT_EQ(ReadBytes(doc / "TARQ.DOC"), ReadBytes(SourceDir / "TARQ.DOC"));
@@ -278,9 +287,9 @@ TEST(Install, CopiesProgramsManualAndExamples) {
 
   // The installed page renders without a single warning.
   if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is missing";
-  for (const char* page : {"tarq.1", "tarq87.1"}) {
-    EXPECT_EQ(Shell("groff -ww -z -man " + Quoted(man1 / page), out, err), 0);
-    EXPECT_EQ(ReadBytes(err), "") << page;
+  for (const char* name : {"tarq.1", "tarq87.1"}) {
+    EXPECT_EQ(Shell("groff -ww -z -man " + Quoted(man1 / name), out, err), 0);
+    EXPECT_EQ(ReadBytes(err), "") << name;
   }
 }
 
