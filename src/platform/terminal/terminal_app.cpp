@@ -11,6 +11,7 @@
 #include "build.h"
 #include "platform/environment.h"
 #include "platform/exit.h"
+#include "platform/files.h"
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/tty.h"
 
@@ -38,13 +39,18 @@ struct RealMachine {
       : display(console, session, utf8), keyboard(session, display, utf8), clock(display) {
     console.OnBell([this] { display.Bell(); });
   }
-  Platform MakePlatform() { return Platform{console, keyboard, clock, env}; }
+  Platform MakePlatform() {
+    Platform p{console, keyboard, clock, env};
+    p.files = &files;
+    return p;
+  }
 
   Console console;
   terminal::TerminalDisplay display;
   terminal::TerminalKeyboard keyboard;
   terminal::TerminalClock clock;
   ProcessEnvironment env;
+  PosixFileSystem files;  // relative names against the current directory
 };
 
 }  // namespace
