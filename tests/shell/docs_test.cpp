@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <complex>
 #include <cstdlib>
@@ -208,6 +209,113 @@ TEST(Examples, TemplateHoldsEveryMarkerOnItsOwnLine) {
     EXPECT_EQ(count, 1) << marker;
   }
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// The numbers of a listing line, "re : im" with an optional note after it.
+std::complex<double> ListedRoot(const std::string& line) {
+  const std::size_t colon = line.find(" : ");
+  if (colon == std::string::npos) {
+    ADD_FAILURE() << "no root in: " << line;
+    return 0;
+  }
+  return {std::stod(line.substr(0, colon)), std::stod(line.substr(colon + 3))};
+}
+
+// Every example reads through the File menu, calculates, and lists the poles
+// it holds, the zeros it holds, and roots of D + K N at the last gain. With
+// the template present, the KALDO command file gets all five lines filled in.
+TEST(Examples, ReadCalculateAndExportThroughTheMenus) {
+  using C = std::complex<double>;
+  struct Case {
+    const char* file;
+    std::vector<C> zeros, poles;
+  };
+  const Case cases[] = {
+      {"TYPE1.XFR", {}, {0.0, -1.0, -2.0}},
+      {"LEAD.XFR", {-2.0}, {0.0, -10.0, C(-1, 2), C(-1, -2)}},
+      {"ZEROPAIR.XFR", {C(-2, 3), C(-2, -3)}, {0.0, -2.0, -5.0}},
+      {"DISCRETE.XFR", {-1.0}, {0.6, C(0.5, 0.5), C(0.5, -0.5)}},
+  };
+  const fs::path examples = SourceDir / "examples";
+  const std::string plt = ReadBytes(examples / "ROOTTARQ.PLT");
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.file);
+    const XfrFile tf = ReadExample(examples / tc.file);
+    Keys keys = Keys().Down(6).Enter();                   // File
+    keys.Up(3).Enter().Enter().Enter().Enter();           // read the only file, back to main
+    keys.Down(2).Enter();                                 // Calc only
+    keys.Down(3).Enter().Up(2).Enter().Line("loci.txt");  // the listing
+    keys.Up().Enter().Line("RUN1").Enter();               // the KALDO files, back to main
+    ProgramRun run(keys, StopAtKeyWait());
+    run.dir.Put(tc.file, ReadBytes(examples / tc.file));
+    run.dir.Put("ROOTTARQ.PLT", plt);
+    const RunResult r = run.Run();
+    ASSERT_EQ(r.KeysLeft, 0u) << r.Dump;
+
+    const std::vector<std::string> listing = CrLfLines(run.dir / "loci.txt");
+    const std::size_t rows = 46;  // 45 gain steps after gain 0
+    ASSERT_EQ(listing.size(), tc.poles.size() * rows + tc.zeros.size()) << r.Dump;
+    auto expectAmong = [](C root, const std::vector<C>& expected) {
+      double nearest = 1e300;
+      for (C e : expected) nearest = std::min(nearest, std::abs(root - e));
+      EXPECT_LT(nearest, 1e-6) << root;
+    };
+    for (std::size_t j = 0; j < tc.poles.size(); ++j) {
+      const std::string& pole = listing[j * rows];
+      EXPECT_NE(pole.find("     <---- Pole #" + std::to_string(j + 1)), std::string::npos) << pole;
+      expectAmong(ListedRoot(pole), tc.poles);
+      const C last = ListedRoot(listing[j * rows + rows - 1]);
+      const C residual = Evaluate(tf.Den, last) + tf.K * Evaluate(tf.Num, last);
+      EXPECT_LT(std::abs(residual), 1e-6 * (1 + std::abs(Evaluate(tf.Den, last)))) << last;
+    }
+    for (std::size_t j = 0; j < tc.zeros.size(); ++j) {
+      const std::string& zero = listing[tc.poles.size() * rows + j];
+      EXPECT_NE(zero.find("     <---- Zero #"), std::string::npos) << zero;
+      expectAmong(ListedRoot(zero), tc.zeros);
+    }
+
+    // The command file is the template with exactly the five marker lines
+    // replaced, each by its own kind of line.
+    const std::vector<std::string> in = CrLfLines(examples / "ROOTTARQ.PLT");
+    const std::vector<std::string> out = CrLfLines(run.dir / "RUN1.PLT");
+    ASSERT_EQ(out.size(), in.size());
+    const std::pair<const char*, std::string> replaced[] = {
+        {"@XAXIS", " -1              @XAXIS  configuration"},
+        {"@YAXIS", " -1              @YAXIS  configuration"},
+        {"@POLE", "RUN1.POL          @POLE"},
+        {"@ZERO", "RUN1.ZRO          @ZERO"},
+        {"@LOCI", "RUN1.LOC          @LOCI"},
+    };
+    int markers = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const auto* kind = std::find_if(std::begin(replaced), std::end(replaced), [&](const auto& m) {
+        return in[i].find(m.first) != std::string::npos;
+      });
+      if (kind == std::end(replaced)) {
+        EXPECT_EQ(out[i], in[i]);
+        continue;
+      }
+      ++markers;
+      const std::string& line = out[i];
+      const std::string& tail = kind->second;
+      if (tail.rfind(" -1", 0) != 0) {
+        EXPECT_EQ(line, tail);  // a data file's name
+        continue;
+      }
+      // An axis: four whole numbers, then the trailing -1 and the note.
+      ASSERT_GT(line.size(), tail.size()) << line;
+      EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
+      std::istringstream numbers(line.substr(0, line.size() - tail.size()));
+      int value = 0, count = 0;
+      while (numbers >> value) ++count;
+      EXPECT_TRUE(numbers.eof()) << line;
+      EXPECT_EQ(count, 4) << line;
+    }
+    EXPECT_EQ(markers, 5);
+    EXPECT_EQ(CrLfLines(run.dir / "RUN1.POL").size(), tc.poles.size());
+    EXPECT_EQ(CrLfLines(run.dir / "RUN1.LOC").size(), tc.poles.size() * (rows - 1));
+    EXPECT_EQ(CrLfLines(run.dir / "RUN1.ZRO").size(), tc.zeros.size());
+  }
 }
 
 // A scratch directory that goes away with the test.
