@@ -3,7 +3,8 @@
 # installs the missing ones when run as root; otherwise prints the line.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-14-dev valgrind)
+packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
+  groff-base man-db clang libclang-rt-14-dev valgrind)
 
 missing=()
 for p in "${packages[@]}"; do
