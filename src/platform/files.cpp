@@ -126,7 +126,7 @@ FileResult PosixFileSystem::ReadLines(const std::string& name, ReadLimits limits
   bool inLine = false, lastWasCr = false, done = false;
   char buf[65536];
   while (!done && lines.size() < limits.MaxLines) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = SysRead(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
@@ -209,7 +209,7 @@ FileResult PosixFileSystem::ReplaceRegular(const std::string& target, const std:
   }
   int closed = SysClose(fd);
   if (written && closed != 0) written = FromErrno(errno);
-  if (written && rename(temp.c_str(), target.c_str()) != 0) written = FromErrno(errno);
+  if (written && SysRename(temp, target) != 0) written = FromErrno(errno);
   if (!written) unlink(temp.c_str());
   return written;
 }
@@ -260,6 +260,14 @@ bool PosixFileSystem::SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   if (stat(Resolve(a).c_str(), &sa) != 0 || stat(Resolve(b).c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+ssize_t PosixFileSystem::SysRead(int fd, char* data, std::size_t size) {
+  return read(fd, data, size);
+}
+
+int PosixFileSystem::SysRename(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str());
 }
 
 int PosixFileSystem::SysCreateTemp(std::string& pathTemplate) {

@@ -81,9 +81,10 @@ class FileSystem {
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
 };
 
-// The real file system. The system calls that create, write and close a
-// file being written go through the virtual hooks, so that a test double
-// can make them fail the way a full disk or a read-only medium does.
+// The real file system. The system calls that create, write, close and
+// rename a file being written, and the reads of a file, go through the
+// virtual hooks, so that a test double can make them fail the way a full
+// disk, a read-only medium or a failing one does.
 class PosixFileSystem : public FileSystem {
  public:
   // Relative names resolve against baseDir; "" means the current directory.
@@ -101,6 +102,8 @@ class PosixFileSystem : public FileSystem {
 
  protected:
   // Each returns what the system call returns and sets errno as it does.
+  virtual ssize_t SysRead(int fd, char* data, std::size_t size);        // read
+  virtual int SysRename(const std::string& from, const std::string& to);  // rename
   virtual int SysCreateTemp(std::string& pathTemplate);                 // mkstemp
   virtual int SysOpenForWrite(const std::string& path, int flags, mode_t mode);  // open
   virtual ssize_t SysWrite(int fd, const char* data, std::size_t size);  // write

@@ -146,6 +146,7 @@ TEST(TfFile, WriteFailuresShowAMessageAndKeepTheOldFile) {
       {"old", FaultAt::Create, "Cannot write old.XFR: Read-only file system"},
       {"old", FaultAt::Write, "Cannot write old.XFR: No space left on device"},
       {"old", FaultAt::Close, "Cannot write old.XFR: Input/output error"},
+      {"old", FaultAt::Rename, "Cannot write old.XFR: Input/output error"},
   };
   for (const Case& c : cases) {
     TfFile f;

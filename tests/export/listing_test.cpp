@@ -109,6 +109,7 @@ TEST(LocusListing, FailedWritesShowWhyAndKeepTheOldFile) {
       {"old", FaultAt::Create, EROFS, 13, "Cannot write old: Read-only file system"},
       {"old", FaultAt::Write, ENOSPC, 13, "Cannot write old: No space left on device"},
       {"old", FaultAt::Close, EIO, 13, "Cannot write old: Input/output error"},
+      {"old", FaultAt::Rename, EXDEV, 13, "Cannot write old: Invalid cross-device link"},
   };
   for (const Case& c : cases) {
     Listing f;

@@ -195,6 +195,7 @@ TEST(PlotterFiles, FailuresStopWithAMessage) {
       {"R", ".PLT", FaultAt::Create, EROFS, "Cannot write R.PLT: Read-only file system"},
       {"R", ".LOC", FaultAt::Write, ENOSPC, "Cannot write R.LOC: No space left on device"},
       {"R", ".ZRO", FaultAt::Close, EIO, "Cannot write R.ZRO: Input/output error"},
+      {"R", ".POL", FaultAt::Rename, EXDEV, "Cannot write R.POL: Invalid cross-device link"},
   };
   for (const Case& c : cases) {
     Plotter f;
@@ -219,6 +220,18 @@ TEST(PlotterFiles, DevFullAsCommandFile) {
   ASSERT_EQ(symlink("/dev/full", (f.dir / "R.PLT").c_str()), 0);
   ASSERT_FALSE(f.Write(Keys().Line("R")));
   EXPECT_EQ(f.Line(9), "Cannot write R.PLT: No space left on device");
+}
+
+TEST(PlotterFiles, ATemplateThatFailsUnderTheReadWritesNoCommandFile) {
+  Plotter f;
+  f.dir.Put("ROOTTARQ.PLT", Template);
+  FaultyFileSystem faulty(f.dir.Path(), FaultAt::Read, EIO, "ROOTTARQ.PLT");
+  f.files = &faulty;
+  ASSERT_FALSE(f.Write(Keys().Line("R")));
+  EXPECT_EQ(faulty.Failures(), 1);
+  EXPECT_EQ(f.Line(9), "Cannot read ROOTTARQ.PLT: Input/output error") << ScreenDump(f.console);
+  EXPECT_EQ(f.dir.Names(), std::vector<std::string>{"ROOTTARQ.PLT"});
+  EXPECT_EQ(f.dir.Get("ROOTTARQ.PLT"), Template);
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ TEST(Files, FailedWritesLeaveTheOldFileWhole) {
     int err;
   };
   for (const Case& c : {Case{FaultAt::Create, EROFS}, Case{FaultAt::Write, ENOSPC},
-                        Case{FaultAt::Close, EIO}, Case{FaultAt::Create, EACCES}}) {
+                        Case{FaultAt::Close, EIO}, Case{FaultAt::Create, EACCES},
+                        Case{FaultAt::Rename, EXDEV}}) {
     TempDir dir;
     dir.Put("keep.txt", "old contents\r\n");
     FaultyFileSystem fs(dir.Path(), c.at, c.err);
@@ -182,6 +183,19 @@ TEST(Files, FaultsHitOnlyTheNamesAsked) {
   EXPECT_TRUE(fs.WriteLines("a.POL", {"p"}));
   EXPECT_FALSE(fs.WriteLines("a.LOC", {"l"}));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.POL"});
+}
+
+TEST(Files, AReadThatFailsAfterTheOpenGivesNoLines) {
+  TempDir dir;
+  dir.Put("in.txt", "first line\r\nsecond line\r\n");
+  FaultyFileSystem fs(dir.Path(), FaultAt::Read, EIO);
+  std::vector<std::string> lines{"stale"};
+  FileResult r = fs.ReadLines("in.txt", {}, lines);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.Error, std::strerror(EIO));
+  EXPECT_TRUE(lines.empty()) << "no half-read file";
+  EXPECT_EQ(fs.Failures(), 1);
+  EXPECT_EQ(dir.Get("in.txt"), "first line\r\nsecond line\r\n");
 }
 
 }  // namespace

@@ -54,12 +54,50 @@ bool FaultyFileSystem::Armed(FaultAt stage) const { return current_ && at_ == st
 
 FileResult FaultyFileSystem::WriteLines(const std::string& name,
                                         const std::vector<std::string>& lines) {
-  current_ = onlyFor_.empty() ||
-             (name.size() >= onlyFor_.size() &&
-              name.compare(name.size() - onlyFor_.size(), onlyFor_.size(), onlyFor_) == 0);
+  current_ = Chosen(name);
   FileResult r = PosixFileSystem::WriteLines(name, lines);
   current_ = false;
   return r;
+}
+
+bool FaultyFileSystem::Chosen(const std::string& name) const {
+  return onlyFor_.empty() ||
+         (name.size() >= onlyFor_.size() &&
+          name.compare(name.size() - onlyFor_.size(), onlyFor_.size(), onlyFor_) == 0);
+}
+
+FileResult FaultyFileSystem::ReadLines(const std::string& name, ReadLimits limits,
+                                       std::vector<std::string>& lines) {
+  current_ = Chosen(name);
+  FileResult r = PosixFileSystem::ReadLines(name, limits, lines);
+  current_ = false;
+  return r;
+}
+
+// The first read succeeds with a part of the file, as a medium that fails
+// half-way does; the next one fails.
+ssize_t FaultyFileSystem::SysRead(int fd, char* data, std::size_t size) {
+  if (Armed(FaultAt::Read)) {
+    if (!readStarted_) {
+      readStarted_ = true;
+      ssize_t n = PosixFileSystem::SysRead(fd, data, size < 8 ? size : 8);
+      if (n > 0) return n;
+    }
+    readStarted_ = false;
+    ++failures_;
+    errno = err_;
+    return -1;
+  }
+  return PosixFileSystem::SysRead(fd, data, size);
+}
+
+int FaultyFileSystem::SysRename(const std::string& from, const std::string& to) {
+  if (Armed(FaultAt::Rename)) {
+    ++failures_;
+    errno = err_;
+    return -1;
+  }
+  return PosixFileSystem::SysRename(from, to);
 }
 
 int FaultyFileSystem::SysCreateTemp(std::string& pathTemplate) {

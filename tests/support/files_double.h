@@ -30,8 +30,8 @@ class TempDir {
   std::string path_;
 };
 
-// Where a write fails.
-enum class FaultAt { Nothing, Create, Write, Close };
+// Where a write fails; Read fails the reads of a file after it was opened.
+enum class FaultAt { Nothing, Create, Write, Close, Rename, Read };
 
 // The real file system with one stage of every write made to fail with an
 // errno, for names ending in `onlyFor` (all names when it is empty). A
@@ -41,9 +41,13 @@ class FaultyFileSystem : public PosixFileSystem {
   FaultyFileSystem(std::string base, FaultAt at, int err, std::string onlyFor = {})
       : PosixFileSystem(std::move(base)), at_(at), err_(err), onlyFor_(std::move(onlyFor)) {}
   FileResult WriteLines(const std::string& name, const std::vector<std::string>& lines) override;
+  FileResult ReadLines(const std::string& name, ReadLimits limits,
+                       std::vector<std::string>& lines) override;
   int Failures() const { return failures_; }
 
  protected:
+  ssize_t SysRead(int fd, char* data, std::size_t size) override;
+  int SysRename(const std::string& from, const std::string& to) override;
   int SysCreateTemp(std::string& pathTemplate) override;
   int SysOpenForWrite(const std::string& path, int flags, mode_t mode) override;
   ssize_t SysWrite(int fd, const char* data, std::size_t size) override;
@@ -51,10 +55,12 @@ class FaultyFileSystem : public PosixFileSystem {
 
  private:
   bool Armed(FaultAt stage) const;
+  bool Chosen(const std::string& name) const;
   FaultAt at_;
   int err_;
   std::string onlyFor_;
   bool current_ = false;  // the write under way is one to fail
+  bool readStarted_ = false;
   int failures_ = 0;
 };
 
