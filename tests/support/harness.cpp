@@ -37,7 +37,11 @@ ProgramRun::ProgramRun(const Keys& keys, RunOptions options)
     : env(options.Env),
       keyboard(console, keys.Codes),
       platform{console, keyboard, clock, env},
-      options_(std::move(options)) {}
+      options_(std::move(options)) {
+  platform.display = &display;
+  if (options_.RealPrinter) realPrinter = OpenPrinterPort(env);
+  platform.printer = options_.RealPrinter ? realPrinter.get() : &printer;
+}
 
 RunResult ProgramRun::Run() {
   RunResult result;

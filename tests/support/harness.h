@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "numeric/state.h"
 #include "platform/platform.h"
+#include "support/plot_doubles.h"
 
 namespace tarq::test {
 
@@ -88,6 +90,7 @@ struct RunResult {
 struct RunOptions {
   bool ExpectExhaustion = false;  // stopping at a key wait is what the test wants
   std::map<std::string, std::string> Env;
+  bool RealPrinter = false;  // the printer port that TARQ_PRINTER selects, not the memory double
 };
 
 // A whole program on test doubles, with its console kept for inspection.
@@ -99,6 +102,9 @@ class ProgramRun {
   RecordingClock clock;
   MapEnvironment env;
   ScriptedKeyboard keyboard;
+  RecordingDisplay display;
+  MemoryPrinter printer;
+  std::unique_ptr<PrinterPort> realPrinter;
   Platform platform;
 
  private:
