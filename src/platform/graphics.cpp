@@ -146,7 +146,7 @@ std::string Graphics::ErrorText(int code) {
     case gfx::Ok: return "No error";
     case gfx::NotDetected: return "Graphics hardware not detected";
     case gfx::InvalidDriver: return "Invalid device driver file";
-    case gfx::UnknownAdapter: return "Invalid graphics mode for selected driver";
+    case gfx::UnknownAdapter: return "Unknown graphics adapter (TARQ_ADAPTER)";
     case gfx::InvalidFont: return "Invalid font file";
     default: return "Graphics error (" + std::to_string(code) + ")";
   }
@@ -197,6 +197,17 @@ void Graphics::Brush(long long x, long long y, bool xMajor) {
   }
 }
 
+// The minor offset of step i of n on a line rising by `rise`: i * rise / n
+// rounded, exactly in integers while that cannot overflow; lines longer
+// than that lie almost wholly off the screen and take the extended type.
+namespace {
+long long MinorStep(long long i, long long rise, long long n) {
+  if (n == 0) return 0;
+  if (n < (1LL << 30)) return (2 * i * rise + n) / (2 * n);
+  return static_cast<long long>(std::floor(static_cast<long double>(i) * rise / n + 0.5L));
+}
+}  // namespace
+
 // Steps along the major axis; point i has the minor coordinate rounded from
 // the exact line. Only the steps whose major coordinate lies on the screen
 // are visited, and the pattern keeps its phase from the line's start.
@@ -222,7 +233,7 @@ void Graphics::StrokeLine(long long x1, long long y1, long long x2, long long y2
   const long long adb = std::llabs(db), sb = db < 0 ? -1 : 1;
   for (long long i = lo; i <= hi; ++i) {
     if (((pattern >> (15 - (i & 15))) & 1u) == 0) continue;
-    long long minor = n == 0 ? 0 : (2 * i * adb + n) / (2 * n);
+    long long minor = MinorStep(i, adb, n);
     long long a = a1 + sa * i, b = b1 + sb * minor;
     if (xMajor)
       Brush(a, b, true);

@@ -106,7 +106,7 @@ std::string TickLabel(Float value, int e, Axis axis) {
     if (label.size() > 10) label = shortScientific();
   }
   if (label.size() > 10) label.resize(10);
-  if (axis == Axis::Real && label == "-0") label = "0";
+  if (axis == Axis::Real && label == "-0") return std::string(1, '0');
   return label;
 }
 

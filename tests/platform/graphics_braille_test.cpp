@@ -98,7 +98,12 @@ TEST(GraphicsBraille, DisplayDrawsAFrameAndGivesTheTextScreenBack) {
   ASSERT_TRUE(display.Open(fb));
   display.Show(fb);
   EXPECT_NE(written.find("\x1b[1;7H\xe2\xa0\x81"), std::string::npos) << "the first cell at row 1, column 7";
+  EXPECT_TRUE(display.IsOpen());
+  written.clear();
+  display.Redraw();
+  EXPECT_NE(written.find("\x1b[1;7H\xe2\xa0\x81"), std::string::npos) << "the same picture again";
   display.Close();
+  EXPECT_FALSE(display.IsOpen());
   EXPECT_EQ(repaints, 1);
   display.Close();
   EXPECT_EQ(repaints, 1);

@@ -20,11 +20,18 @@ std::string BrailleDisplay::Frame(const Framebuffer& screen, TerminalSize size, 
 
 bool BrailleDisplay::Open(const Framebuffer&) {
   open_ = true;
+  last_ = Framebuffer{};
   return true;
 }
 
 void BrailleDisplay::Show(const Framebuffer& screen) {
-  if (open_) write_(Frame(screen, size_(), utf8_));
+  if (!open_) return;
+  last_ = screen;
+  write_(Frame(screen, size_(), utf8_));
+}
+
+void BrailleDisplay::Redraw() {
+  if (open_ && last_.Width > 0) write_(Frame(last_, size_(), utf8_));
 }
 
 void BrailleDisplay::Close() {

@@ -31,6 +31,13 @@ class BrailleDisplay : public GraphicsDisplay {
   void Show(const Framebuffer& screen) override;
   void Close() override;
 
+  // True while the picture owns the terminal: the text-screen renderer
+  // must not paint then.
+  bool IsOpen() const { return open_; }
+  // Draws the last picture again at the terminal's size now (after a
+  // resize, say).
+  void Redraw();
+
   // The terminal bytes that show the picture on a terminal of this size.
   static std::string Frame(const Framebuffer& screen, TerminalSize size, bool utf8);
 
@@ -40,6 +47,7 @@ class BrailleDisplay : public GraphicsDisplay {
   bool utf8_;
   std::function<void()> restoreText_;
   bool open_ = false;
+  Framebuffer last_;
 };
 
 }  // namespace tarq
