@@ -1,7 +1,6 @@
 #include "plot/axes.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "numeric/numtext.h"
 #include "plot/graphics_start.h"
@@ -9,26 +8,6 @@
 namespace tarq {
 
 namespace {
-
-bool IsFiniteRoot(const Complex& z) { return std::isfinite(z.Re) && std::isfinite(z.Im); }
-
-// The build's scientific text of |x| at FieldDigits significant digits,
-// " d.ddd...E+x", read for its lead digit and exponent. The exponent may
-// have any number of digits.
-struct Scientific {
-  int Digit = 0;
-  int Exponent = 0;
-};
-
-Scientific ReadScientific(Float x) {
-  if (x == 0 || !std::isfinite(x)) return {};
-  std::string text = ScientificText(std::abs(x), FieldDigits, 1);
-  Scientific s;
-  s.Digit = text[1] - '0';
-  std::size_t e = text.find('E');
-  s.Exponent = static_cast<int>(std::strtol(text.c_str() + e + 1, nullptr, 10));
-  return s;
-}
 
 // Widens a flat window, then makes room on the right of the imaginary
 // axis so that poles at 0 and the imaginary-axis labels stay visible.
@@ -52,26 +31,6 @@ int DotsPerInch(int printMode) {
 bool IsZeroTick(Float v) { return std::abs(v) <= ZeroTolerance; }
 
 }  // namespace
-
-Extents FindExtents(const LocusTable& loci, int branches, int rows) {
-  Extents ex;
-  for (int i = 0; i <= rows && i < MaxLocusRows; ++i) {
-    for (int j = 1; j <= branches && j <= MaxOrder; ++j) {
-      const Complex& z = loci[i][j];
-      if (!IsFiniteRoot(z)) continue;
-      if (z.Re > ex.MaxX) ex.MaxX = z.Re;
-      if (z.Re < ex.MinX) ex.MinX = z.Re;
-      if (z.Im > ex.MaxY) {
-        ex.MaxY = z.Im;
-        ex.MinY = -z.Im;
-      }
-    }
-  }
-  return ex;
-}
-
-int LeadDigit(Float x) { return ReadScientific(x).Digit; }
-int DecimalExponent(Float x) { return ReadScientific(x).Exponent; }
 
 int ToScreen(Float v, Float scale, Float offset) {
   Float s = v * scale + offset;
@@ -171,7 +130,8 @@ void FitPrinterAspect(PlotWindow& w, Float maxX, Float maxY, int printMode, bool
 
 PlotWindow ComputeWindow(Graphics& g, Console& console, const ProgramState& state) {
   const Settings& set = state.Set;
-  Extents ex = FindExtents(state.Loci, state.BranchCount, set.NumberOfLoci);
+  Extents ex;
+  FindExtents(state.Loci, state.BranchCount, set.NumberOfLoci, ex.MaxX, ex.MinX, ex.MaxY, ex.MinY);
   PlotWindow w = WindowFromExtents(ex, set.PrinterAspect ? 1 : 2);
   int adapter = 0;
   InitGraphics(g, console, adapter);

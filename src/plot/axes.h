@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numeric/state.h"
+#include "plot/extents.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 
@@ -22,21 +23,10 @@ struct PlotWindow {
   Float ScaleX = 1, OffsetX = 0, ScaleY = -1, OffsetY = 0;
 };
 
+// What FindExtents finds: MinX <= 0 <= MaxX, MinY = -MaxY <= 0.
 struct Extents {
   Float MaxX = 0, MinX = 0, MaxY = 0, MinY = 0;
 };
-
-// Extents of rows 0..rows of the table, entries 1..branches, with 0 always
-// inside. The imaginary extent is symmetric, taken from the positive
-// imaginary parts. Roots that are not finite are ignored.
-Extents FindExtents(const LocusTable& loci, int branches, int rows);
-
-// The digit before the point and the power of ten of |x| in scientific
-// notation, after x is rounded to the build's FieldDigits significant
-// digits: 2.436 gives 2 and 0, -0.37 gives 3 and -1, 9.999999999999 gives
-// 1 and 1. Both are 0 for 0 and for values that are not finite.
-int LeadDigit(Float x);
-int DecimalExponent(Float x);
 
 // The pixel of world value v; -20, just off the screen, for a value whose
 // pixel would lie beyond +-32767 or is not a number.

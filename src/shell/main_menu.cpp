@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/exit.h"
+#include "screen/toolkit.h"
 #include "shell/menu_actions.h"
 #include "shell/texts.h"
 
@@ -111,6 +112,7 @@ void MainMenu(Console& console, Keyboard& keyboard, int& choice) {
 
 int RunTarq(Platform& p) {
   try {
+    InitScreenToolkit(p.console);
     ProgramState state;
     InitTransferFunction(state.Tf);
     state.GainLimit = 1.0;

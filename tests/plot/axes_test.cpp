@@ -12,14 +12,15 @@ namespace {
 constexpr Float NaN = std::numeric_limits<Float>::quiet_NaN();
 constexpr Float Inf = std::numeric_limits<Float>::infinity();
 
-TEST(Extents, SymmetricImaginaryExtentAndNonFiniteRootsIgnored) {
+TEST(Extents, SymmetricImaginaryExtentAndNonFinitePartsIgnored) {
   LocusTable t{};
   t[0][1] = {-3, 2};
   t[0][2] = {1, -5};  // only positive imaginary parts count
   t[1][1] = {NaN, NaN};
-  t[1][2] = {Inf, 7};
+  t[1][2] = {Inf, -Inf};
   t[2][1] = {-9, 1};  // row 2 lies beyond the rows read
-  Extents e = FindExtents(t, 2, 1);
+  Extents e;
+  FindExtents(t, 2, 1, e.MaxX, e.MinX, e.MaxY, e.MinY);
   EXPECT_EQ(e.MinX, -3);
   EXPECT_EQ(e.MaxX, 1);
   EXPECT_EQ(e.MaxY, 2);
@@ -104,7 +105,8 @@ TEST(TickLabel, FormatsByTheSpanExponent) {
 
 TEST(Window, FirstOrderLociWithVariableAspect) {
   ProgramState s = FirstOrderState();
-  Extents e = FindExtents(s.Loci, s.BranchCount, s.Set.NumberOfLoci);
+  Extents e;
+  FindExtents(s.Loci, s.BranchCount, s.Set.NumberOfLoci, e.MaxX, e.MinX, e.MaxY, e.MinY);
   EXPECT_NEAR(e.MinX, -2, 1E-12);
   EXPECT_EQ(e.MaxX, 0);
   EXPECT_EQ(e.MaxY, 0);
@@ -153,7 +155,9 @@ TEST(Window, PrinterAspectKeepsTheLociOnTheScreen) {
   ProgramState s = FirstOrderState(1, true);
   s.Loci[10][1].Im = 0.8;  // something off the real axis too
   for (const Case& c : cases) {
-    PlotWindow w = WindowFromExtents(FindExtents(s.Loci, 1, s.Set.NumberOfLoci), 1);
+    Extents e;
+    FindExtents(s.Loci, 1, s.Set.NumberOfLoci, e.MaxX, e.MinX, e.MaxY, e.MinY);
+    PlotWindow w = WindowFromExtents(e, 1);
     FitPrinterAspect(w, 639, 479, c.mode, c.horizontal);
     EXPECT_NEAR(-w.ScaleY / w.ScaleX, c.ratio, 1E-12) << c.mode;
     for (int i = 0; i <= s.Set.NumberOfLoci; ++i) {

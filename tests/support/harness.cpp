@@ -37,7 +37,9 @@ ProgramRun::ProgramRun(const Keys& keys, RunOptions options)
     : env(options.Env),
       keyboard(console, keys.Codes),
       platform{console, keyboard, clock, env},
+      files(dir.Path()),
       options_(std::move(options)) {
+  platform.files = options_.Files != nullptr ? options_.Files : &files;
   platform.display = &display;
   if (options_.RealPrinter) realPrinter = OpenPrinterPort(env);
   platform.printer = options_.RealPrinter ? realPrinter.get() : &printer;

@@ -12,6 +12,7 @@
 #include "numeric/state.h"
 #include "platform/platform.h"
 #include "support/plot_doubles.h"
+#include "support/files_double.h"
 
 namespace tarq::test {
 
@@ -91,6 +92,8 @@ struct RunOptions {
   bool ExpectExhaustion = false;  // stopping at a key wait is what the test wants
   std::map<std::string, std::string> Env;
   bool RealPrinter = false;  // the printer port that TARQ_PRINTER selects, not the memory double
+  // File services to use instead of the real ones on the run's directory.
+  FileSystem* Files = nullptr;
 };
 
 // A whole program on test doubles, with its console kept for inspection.
@@ -106,6 +109,8 @@ class ProgramRun {
   MemoryPrinter printer;
   std::unique_ptr<PrinterPort> realPrinter;
   Platform platform;
+  TempDir dir;            // a fresh current directory for this run
+  PosixFileSystem files;  // real files, relative names inside `dir`
 
  private:
   RunOptions options_;

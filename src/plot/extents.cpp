@@ -1,0 +1,58 @@
+#include "plot/extents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "numeric/numtext.h"
+
+namespace tarq {
+
+namespace {
+
+// " d.ddd...E+X" for |x|, rounded to the build's significant digits by the
+// build's rule for halves, with as many exponent digits as it needs.
+bool Scientific(Float x, std::string& text) {
+  if (!std::isfinite(x) || x == 0) return false;
+  text = ScientificText(std::fabs(x), FieldDigits, 1);
+  return true;
+}
+
+}  // namespace
+
+void FindExtents(const LocusTable& table, int BranchCount, int NumberOfLoci, Float& MaxX,
+                 Float& MinX, Float& MaxY, Float& MinY) {
+  MaxX = MinX = MaxY = MinY = 0;
+  const int rows = std::clamp(NumberOfLoci, 0, MaxLocusRows - 1);
+  const int branches = std::clamp(BranchCount, 0, MaxOrder);
+  for (int i = 0; i <= rows; ++i)
+    for (int j = 1; j <= branches; ++j) {
+      const Complex& z = table[i][j];
+      if (std::isfinite(z.Re)) {
+        if (z.Re > MaxX) MaxX = z.Re;
+        if (z.Re < MinX) MinX = z.Re;
+      }
+      if (std::isfinite(z.Im) && z.Im > MaxY) {
+        MaxY = z.Im;
+        MinY = -z.Im;
+      }
+    }
+}
+
+int LeadDigit(Float x) {
+  std::string text;
+  if (!Scientific(x, text)) return 0;
+  return text[1] - '0';
+}
+
+int DecimalExponent(Float x) {
+  std::string text;
+  if (!Scientific(x, text)) return 0;
+  const std::size_t e = text.find('E');
+  return e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
+}
+
+}  // namespace tarq
