@@ -9,11 +9,16 @@ namespace tarq {
 namespace {
 
 [[noreturn]] void GraphicsFailure(Console& console, const std::string& what, int code) {
-  console.WriteLn(what + Graphics::ErrorText(code));
+  WriteMessageLine(console, what + Graphics::ErrorText(code));
   EndProgram(1);
 }
 
 }  // namespace
+
+void WriteMessageLine(Console& console, const std::string& text) {
+  if (console.CursorCol() > 1 && console.At(console.CursorCol() - 1, console.CursorRow()).Ch != ' ') console.WriteLn();
+  console.WriteLn(text);
+}
 
 void InitGraphics(Graphics& g, Console& console, int& adapter) {
   struct Registration {

@@ -6,6 +6,7 @@
 
 #include "platform/exit.h"
 #include "platform/printer.h"
+#include "plot/graphics_start.h"
 
 namespace tarq {
 
@@ -62,7 +63,7 @@ PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal) {
   const char letter = CommandLetter(mode);
   if (letter == 0) {
     g.Close();
-    p.console.WriteLn("Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI ");
+    WriteMessageLine(p.console, "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI ");
     EndProgram(0);
   }
   Stream out(p.printer);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numeric/numtext.h"
+#include "plot/graphics_start.h"
 #include "plot/hardcopy.h"
 
 namespace tarq {
@@ -86,7 +87,7 @@ void PlotLoci(Platform& p, ProgramState& state) {
   if (k == 'p' || k == 'P') printed = PrintHardcopy(g, p, state.Set.PrintMode, state.Set.Orientation);
   g.Close();
   if (!printed.Ok) {
-    p.console.WriteLn("Printer error: " + printed.Error);
+    WriteMessageLine(p.console, "Printer error: " + printed.Error);
     WaitForKey(p.keyboard);
   }
 }
