@@ -5,16 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "numeric/numtext.h"
 
 namespace tarq {
 
 namespace {
 
-// "d.ddd...e+XX" for |x|, rounded to the build's significant digits.
-bool Scientific(Float x, char (&text)[64]) {
+// " d.ddd...E+X" for |x|, rounded to the build's significant digits by the
+// build's rule for halves, with as many exponent digits as it needs.
+bool Scientific(Float x, std::string& text) {
   if (!std::isfinite(x) || x == 0) return false;
-  std::snprintf(text, sizeof text, "%.*Le", FieldDigits - 1,
-                static_cast<long double>(std::fabs(x)));
+  text = ScientificText(std::fabs(x), FieldDigits, 1);
   return true;
 }
 
@@ -40,16 +43,16 @@ void FindExtents(const LocusTable& table, int BranchCount, int NumberOfLoci, Flo
 }
 
 int LeadDigit(Float x) {
-  char text[64];
+  std::string text;
   if (!Scientific(x, text)) return 0;
-  return text[0] - '0';
+  return text[1] - '0';
 }
 
 int DecimalExponent(Float x) {
-  char text[64];
+  std::string text;
   if (!Scientific(x, text)) return 0;
-  const char* e = std::strchr(text, 'e');
-  return e == nullptr ? 0 : std::atoi(e + 1);
+  const std::size_t e = text.find('E');
+  return e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
 }
 
 }  // namespace tarq

@@ -40,6 +40,9 @@ ProgramRun::ProgramRun(const Keys& keys, RunOptions options)
       files(dir.Path()),
       options_(std::move(options)) {
   platform.files = options_.Files != nullptr ? options_.Files : &files;
+  platform.display = &display;
+  if (options_.RealPrinter) realPrinter = OpenPrinterPort(env);
+  platform.printer = options_.RealPrinter ? realPrinter.get() : &printer;
 }
 
 RunResult ProgramRun::Run() {

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "numeric/state.h"
 #include "platform/platform.h"
+#include "support/plot_doubles.h"
 #include "support/files_double.h"
 
 namespace tarq::test {
@@ -89,6 +91,7 @@ struct RunResult {
 struct RunOptions {
   bool ExpectExhaustion = false;  // stopping at a key wait is what the test wants
   std::map<std::string, std::string> Env;
+  bool RealPrinter = false;  // the printer port that TARQ_PRINTER selects, not the memory double
   // File services to use instead of the real ones on the run's directory.
   FileSystem* Files = nullptr;
 };
@@ -102,6 +105,9 @@ class ProgramRun {
   RecordingClock clock;
   MapEnvironment env;
   ScriptedKeyboard keyboard;
+  RecordingDisplay display;
+  MemoryPrinter printer;
+  std::unique_ptr<PrinterPort> realPrinter;
   Platform platform;
   TempDir dir;            // a fresh current directory for this run
   PosixFileSystem files;  // real files, relative names inside `dir`

@@ -1,0 +1,24 @@
+// Where the graphics screen is shown while it is open.
+//
+// The graphics kernel draws into its framebuffer and hands it to a display:
+// the terminal (braille cells), a test double that keeps a copy, or later a
+// full-resolution output. Closing gives the screen back to the text mode.
+#pragma once
+
+#include "platform/framebuffer.h"
+
+namespace tarq {
+
+class GraphicsDisplay {
+ public:
+  virtual ~GraphicsDisplay() = default;
+  // Takes the screen over for graphics of the framebuffer's size; false when
+  // this display cannot show graphics at all.
+  [[nodiscard]] virtual bool Open(const Framebuffer& screen) = 0;
+  // Shows the framebuffer as it is now.
+  virtual void Show(const Framebuffer& screen) = 0;
+  // Back to the text screen, which the display restores as it was.
+  virtual void Close() = 0;
+};
+
+}  // namespace tarq

@@ -1,0 +1,53 @@
+// The graphics screen shown in the terminal as braille (or ASCII) cells.
+//
+// While the graphics screen is open the terminal shows the picture instead
+// of the text screen, scaled to the terminal's whole size; closing clears
+// it and asks the text-screen renderer to draw the text screen again.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/graphics_display.h"
+
+namespace tarq {
+
+struct TerminalSize {
+  int Cols = 80;
+  int Rows = 25;
+};
+
+class BrailleDisplay : public GraphicsDisplay {
+ public:
+  using Writer = std::function<void(std::string_view)>;
+  using SizeSource = std::function<TerminalSize()>;
+
+  // `write` sends bytes to the terminal, `size` gives its size now, `utf8`
+  // chooses braille over ASCII, `restoreText` repaints the text screen.
+  BrailleDisplay(Writer write, SizeSource size, bool utf8, std::function<void()> restoreText)
+      : write_(std::move(write)), size_(std::move(size)), utf8_(utf8), restoreText_(std::move(restoreText)) {}
+
+  bool Open(const Framebuffer& screen) override;
+  void Show(const Framebuffer& screen) override;
+  void Close() override;
+
+  // True while the picture owns the terminal: the text-screen renderer
+  // must not paint then.
+  bool IsOpen() const { return open_; }
+  // Draws the last picture again at the terminal's size now (after a
+  // resize, say).
+  void Redraw();
+
+  // The terminal bytes that show the picture on a terminal of this size.
+  static std::string Frame(const Framebuffer& screen, TerminalSize size, bool utf8);
+
+ private:
+  Writer write_;
+  SizeSource size_;
+  bool utf8_;
+  std::function<void()> restoreText_;
+  bool open_ = false;
+  Framebuffer last_;
+};
+
+}  // namespace tarq

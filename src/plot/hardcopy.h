@@ -1,0 +1,24 @@
+// The printer hardcopy: the graphics screen dot for dot as an Epson
+// bit-image stream.
+#pragma once
+
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/platform.h"
+
+namespace tarq {
+
+struct PrintResult {
+  bool Ok = true;
+  std::string Error;  // what failed, when the printer could not take the stream
+};
+
+// Prints the open screen in mode 1..4 (ESC K, L, Y, Z), upright in bands
+// of 7 screen rows or turned a quarter turn clockwise in bands of 7
+// columns. ESC between bands cancels. An invalid mode closes the screen
+// and ends the program. A printer fault stops the printout and is
+// returned; the screen stays open.
+[[nodiscard]] PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal);
+
+}  // namespace tarq

@@ -1,0 +1,95 @@
+#include "plot/locus_plot.h"
+
+#include <cmath>
+
+#include "numeric/numtext.h"
+#include "plot/graphics_start.h"
+#include "plot/hardcopy.h"
+
+namespace tarq {
+
+namespace {
+
+bool IsFiniteRoot(const Complex& z) { return std::isfinite(z.Re) && std::isfinite(z.Im); }
+
+// Keeps the line settings, draws thick with the kept style and pattern.
+class ThickLines {
+ public:
+  explicit ThickLines(Graphics& g) : g_(g), kept_(g.GetLineSettings()) {
+    g_.SetLineStyle(kept_.Style, kept_.Pattern, gfx::ThickWidth);
+  }
+  ~ThickLines() { g_.SetLineStyle(kept_.Style, kept_.Pattern, kept_.Thickness); }
+  ThickLines(const ThickLines&) = delete;
+  ThickLines& operator=(const ThickLines&) = delete;
+
+ private:
+  Graphics& g_;
+  LineSettings kept_;
+};
+
+}  // namespace
+
+void DrawPoleMark(Graphics& g, int x, int y, int size) {
+  ThickLines thick(g);
+  const int d = static_cast<int>(RoundHalf(static_cast<Float>(size) / 2));
+  g.Line(x - d, y - d, x + d, y + d);
+  g.Line(x - d, y + d, x + d, y - d);
+}
+
+void DrawZeroMark(Graphics& g, int x, int y, int) {
+  ThickLines thick(g);
+  g.Circle(x, y, 10);
+}
+
+// Centre and radii are kept in fractions of a pixel, so that the circle
+// meets the axes exactly at the pixels of 1, -1, j and -j; rounding the
+// centre and the radii apart can miss them by one.
+void DrawUnitCircle(Graphics& g, const PlotWindow& w) {
+  g.EllipseAt(static_cast<double>(w.OffsetX), static_cast<double>(w.OffsetY), static_cast<double>(w.ScaleX),
+              static_cast<double>(-w.ScaleY));
+}
+
+void DrawRoots(Graphics& g, const LocusTable& loci, int branches, int rows, const ComplexVector& zeros,
+               int zeroCount, int lociSize, const PlotWindow& w) {
+  for (int j = 1; j <= branches && j <= MaxOrder; ++j) {
+    for (int i = 0; i <= rows && i < MaxLocusRows; ++i) {
+      const Complex& z = loci[i][j];
+      if (!IsFiniteRoot(z)) continue;
+      const int x = ToScreen(z.Re, w.ScaleX, w.OffsetX), y = ToScreen(z.Im, w.ScaleY, w.OffsetY);
+      if (i == 0)
+        DrawPoleMark(g, x, y, 10);
+      else
+        g.Circle(x, y, lociSize);
+    }
+  }
+  for (int k = std::min(zeroCount, MaxOrder); k >= 1; --k) {
+    if (!IsFiniteRoot(zeros[k])) continue;
+    DrawZeroMark(g, ToScreen(zeros[k].Re, w.ScaleX, w.OffsetX), ToScreen(zeros[k].Im, w.ScaleY, w.OffsetY), 10);
+  }
+}
+
+PlotWindow DrawPlot(Graphics& g, Console& console, const ProgramState& state) {
+  const Settings& set = state.Set;
+  PlotWindow w = ComputeWindow(g, console, state);
+  g.Rectangle(0, 0, g.MaxX(), g.MaxY());
+  if (set.UnitCircle) DrawUnitCircle(g, w);
+  DrawAxes(g, w, set.AxisLineType);
+  DrawRoots(g, state.Loci, state.BranchCount, set.NumberOfLoci, state.ZeroList, state.ZeroCount, set.LociSize, w);
+  return w;
+}
+
+void PlotLoci(Platform& p, ProgramState& state) {
+  Graphics g(p.env, p.display);
+  DrawPlot(g, p.console, state);
+  g.Show();
+  PrintResult printed;
+  const int k = p.keyboard.ReadKey();
+  if (k == 'p' || k == 'P') printed = PrintHardcopy(g, p, state.Set.PrintMode, state.Set.Orientation);
+  g.Close();
+  if (!printed.Ok) {
+    WriteMessageLine(p.console, "Printer error: " + printed.Error);
+    WaitForKey(p.keyboard);
+  }
+}
+
+}  // namespace tarq

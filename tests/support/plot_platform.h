@@ -1,0 +1,47 @@
+// A platform of doubles for tests that call the plot's screens directly.
+#pragma once
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+#include "support/plot_doubles.h"
+
+namespace tarq::test {
+
+struct PlotPlatform {
+  explicit PlotPlatform(std::vector<int> keys = {}, std::map<std::string, std::string> vars = {})
+      : env(std::move(vars)), keyboard(console, std::move(keys)), platform{console, keyboard, clock, env} {
+    platform.display = &display;
+    platform.printer = &printer;
+  }
+  Console console;
+  MapEnvironment env;
+  RecordingClock clock;
+  ScriptedKeyboard keyboard;
+  RecordingDisplay display;
+  MemoryPrinter printer;
+  Platform platform;
+};
+
+// The loci of 1/(s + 1) up to gain K: row i is -1 - k(i), k(i) = K (i/n)^1.9.
+inline ProgramState FirstOrderState(Float gain = 1, bool printerAspect = false) {
+  ProgramState s;
+  InitTransferFunction(s.Tf);
+  InitSettings(s);
+  s.Set.PrinterAspect = printerAspect;
+  const int n = s.Set.NumberOfLoci;
+  for (int i = 0; i <= n; ++i) {
+    Float k = gain * std::pow(static_cast<Float>(i) / n, static_cast<Float>(1.9));
+    s.Loci[i][1] = {-1 - k, 0};
+  }
+  s.BranchCount = 1;
+  s.ZeroCount = 0;
+  s.TfDefined = true;
+  s.LociValid = true;
+  return s;
+}
+
+}  // namespace tarq::test
