@@ -16,6 +16,8 @@
 
 #include "build.h"
 #include "platform/clock.h"
+#include "platform/graphics_display.h"
+#include "platform/printer.h"
 #include "platform/keyboard.h"
 
 namespace tarq::fuzz {
@@ -41,6 +43,26 @@ class PlannedKeyboard : public Keyboard {
 class NoClock : public Clock {
  public:
   void Delay(int) override {}
+};
+
+// A display that takes every picture and shows nothing.
+class NoDisplay : public GraphicsDisplay {
+ public:
+  bool Open(const Framebuffer&) override { return true; }
+  void Show(const Framebuffer&) override { ++shown; }
+  void Close() override {}
+  int shown = 0;
+};
+
+// A printer that counts the bytes it is sent.
+class CountingPrinter : public PrinterPort {
+ public:
+  bool Send(std::span<const std::uint8_t> bytes) override {
+    sent += bytes.size();
+    return true;
+  }
+  std::string Error() const override { return {}; }
+  std::size_t sent = 0;
 };
 
 // One scratch directory for the whole fuzzing process, removed at exit; in

@@ -3,12 +3,15 @@
 // listed number is a well-formed field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "export/listing.h"
 #include "numeric/locus.h"
 #include "numeric/numtext.h"
+#include "plot/locus_plot.h"
+#include "support/plot_platform.h"
 
 namespace tarq::test {
 namespace {
@@ -51,6 +54,19 @@ void ExpectWellFormedListing(const ProgramState& s, const std::string& name) {
     EXPECT_TRUE(WellFormedField(line.substr(0, colon))) << name << ": " << line;
     EXPECT_TRUE(WellFormedField(im)) << name << ": " << line;
   }
+}
+
+// The plot of the calculation, printed too: it shows one picture with
+// something drawn and returns with the screen closed.
+void ExpectPlotDraws(ProgramState s, const std::string& name) {
+  PlotPlatform pp({'p'});
+  PlotLoci(pp.platform, s);
+  EXPECT_EQ(pp.keyboard.Remaining(), 0u) << name;
+  EXPECT_FALSE(pp.display.isOpen) << name;
+  ASSERT_EQ(pp.display.shown.size(), 1u) << name;
+  const std::vector<std::uint8_t>& pixels = pp.display.Last().Pixels;
+  EXPECT_NE(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size())) << name;
+  EXPECT_FALSE(pp.printer.bytes.empty()) << name;
 }
 
 ProgramState Defined(std::vector<Float> num, std::vector<Float> den, Float k) {
@@ -101,6 +117,7 @@ TEST(EdgeNumbers, FirstOrderLociAtTheEndsOfTheRange) {
       EXPECT_LE(std::fabs(s.Loci[i][1].Re + 1), std::fabs(c.k) * (1 + 1e-12)) << c.name << " " << i;
     }
     ExpectWellFormedListing(s, c.name);
+    ExpectPlotDraws(s, c.name);
   }
 }
 
@@ -120,6 +137,7 @@ TEST(EdgeNumbers, DegreeTwentyWithZeroLowerCoefficients) {
     EXPECT_NEAR(std::hypot(s.Loci[100][j].Re, s.Loci[100][j].Im), radius, 1e-6) << j;
   }
   ExpectWellFormedListing(s, "degree 20");
+  ExpectPlotDraws(s, "degree 20");
 }
 
 TEST(EdgeNumbers, RowsThatOverflowHoldNoRootAndAreLeftOutOfTheListing) {
@@ -133,6 +151,7 @@ TEST(EdgeNumbers, RowsThatOverflowHoldNoRootAndAreLeftOutOfTheListing) {
   EXPECT_TRUE(IsNoRoot(s.Loci[20][1]));
   EXPECT_FALSE(IsNoRoot(s.RootSeed));
   ExpectWellFormedListing(s, "overflow");
+  ExpectPlotDraws(s, "overflow");
 }
 
 TEST(EdgeNumbers, NonFiniteValuesKeepTheFieldWidthAndReadAsNoNumber) {
