@@ -41,6 +41,10 @@ fuzz-build: deps
 fuzz: fuzz-build
 	@./fuzz/run.sh $(FUZZ_SECONDS) build-fuzz
 
+# Valgrind memcheck over the end-to-end tests of both builds.
+valgrind: build
+	@./scripts/valgrind.sh $(BUILD)
+
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
 
