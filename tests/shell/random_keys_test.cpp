@@ -7,11 +7,14 @@
 // seeds of 2000 keys); TARQ_RANDOM_FIRST_SEED moves the seeds.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -182,8 +185,20 @@ void CopyExamples(const TempDir& dir) {
 
 struct SeedFigures {
   std::size_t keys = 0;
-  int sessions = 0, writes = 0;
+  int sessions = 0, writes = 0, fileFaults = 0, printerFaults = 0;
 };
+
+// The files of a directory with their bytes.
+std::map<std::string, std::string> Contents(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : dir.Names()) files[name] = dir.Get(name);
+  return files;
+}
+
+// Every third seed runs on file services whose writes (or reads) fail at
+// one stage, every third on a printer that fails after some bytes.
+constexpr FaultAt kStages[] = {FaultAt::Create, FaultAt::Write, FaultAt::Close, FaultAt::Rename,
+                               FaultAt::Read};
 
 // What a session may begin with before its random keys, so that the
 // screens behind a loaded transfer function are reached often: nothing,
@@ -211,11 +226,27 @@ SeedFigures PlaySeed(unsigned seed, std::size_t count) {
     Keys session = Prelude(preludes).Then(all);
     ProgramRun run(session, StopAtKeyWait());
     CopyExamples(run.dir);
-    ConfinedFiles confined(run.files);
+    const std::map<std::string, std::string> before = Contents(run.dir);
+    const FaultAt stage = kStages[(seed / 3 + figures.sessions) % std::size(kStages)];
+    std::unique_ptr<FaultyFileSystem> faulty;
+    if (seed % 3 == 1) faulty = std::make_unique<FaultyFileSystem>(run.dir.Path(), stage, EIO);
+    if (seed % 3 == 2) run.printer.failAfter = 100 + static_cast<long>(preludes() % 30000);
+    ConfinedFiles confined(faulty ? *faulty : run.files);
     run.platform.files = &confined;
     RunResult r = run.Run();
     ++figures.sessions;
     figures.writes += confined.writes;
+    if (faulty) {
+      figures.fileFaults += faulty->Failures();
+      // Under failing writes nothing may change: no file lost, none half
+      // written, no temporary file left behind.
+      if (stage != FaultAt::Read) {
+        EXPECT_EQ(Contents(run.dir), before) << "seed " << seed;
+      }
+    }
+    if (run.printer.failAfter >= 0 &&
+        static_cast<long>(run.printer.bytes.size()) >= run.printer.failAfter)
+      ++figures.printerFaults;
     EXPECT_TRUE(confined.outside.empty())
         << "seed " << seed << " wrote outside its directory: " << confined.outside.front();
     figures.keys += session.Codes.size() - r.KeysLeft;
@@ -242,11 +273,15 @@ TEST(RandomKeys, TheProgramOnlyEndsInADesignedWay) {
     total.keys += f.keys;
     total.sessions += f.sessions;
     total.writes += f.writes;
+    total.fileFaults += f.fileFaults;
+    total.printerFaults += f.printerFaults;
     if (HasFailure()) break;
   }
   EXPECT_GE(total.keys, static_cast<std::size_t>(seeds) * static_cast<std::size_t>(keys));
-  std::printf("random keys: %d seeds, %zu keys, %d sessions, %d files written\n", seeds, total.keys,
-              total.sessions, total.writes);
+  std::printf(
+      "random keys: %d seeds, %zu keys, %d sessions, %d writes, %d file faults and %d printer "
+      "faults injected\n",
+      seeds, total.keys, total.sessions, total.writes, total.fileFaults, total.printerFaults);
 }
 
 }  // namespace
