@@ -36,6 +36,12 @@ function(tarq_add_build name extended)
     endforeach()
   endforeach()
   target_link_libraries(${name}_platform PUBLIC PkgConfig::PNG)
+  # Only src/platform/window/ reads this macro: it is a feature of the
+  # machine, not of the float build.
+  if(SDL2_FOUND)
+    target_link_libraries(${name}_platform PRIVATE PkgConfig::SDL2)
+    target_compile_definitions(${name}_platform PRIVATE TARQ_HAVE_SDL2=1)
+  endif()
 
   add_executable(${name} ${PROJECT_SOURCE_DIR}/src/main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_shell)

@@ -1,0 +1,182 @@
+// The desktop window on SDL2. This is the only file that knows SDL, and
+// the only one that asks whether the build has it.
+#include "platform/window/window_display.h"
+
+#if TARQ_HAVE_SDL2
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/keyboard.h"
+#include "platform/picture_scale.h"
+
+namespace tarq {
+
+namespace {
+
+// The PC scan code of a key that has no character, or 0 for none.
+int ScanCode(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP: return key::Up;
+    case SDLK_DOWN: return key::Down;
+    case SDLK_LEFT: return key::Left;
+    case SDLK_RIGHT: return key::Right;
+    case SDLK_HOME: return key::Home;
+    case SDLK_END: return key::End;
+    case SDLK_PAGEUP: return key::PgUp;
+    case SDLK_PAGEDOWN: return key::PgDn;
+    case SDLK_INSERT: return key::Ins;
+    case SDLK_DELETE: return key::Del;
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return key::F1 + (sym - SDLK_F1);
+  return 0;
+}
+
+class SdlWindow : public WindowDisplay {
+ public:
+  ~SdlWindow() override { Close(); }
+
+  bool Open(const Framebuffer& screen) override {
+    Close();
+    // The terminal session handles the signals; SDL must leave them alone.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    PictureSize size = FitPicture(screen, DesktopRoom());
+    window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width, size.Height, 0);
+    if (window_ == nullptr) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
+    size_ = size;
+    SDL_StartTextInput();
+    Show(screen);
+    SDL_RaiseWindow(window_);
+    return true;
+  }
+
+  void Show(const Framebuffer& screen) override {
+    if (window_ == nullptr) return;
+    picture_ = ResamplePicture(screen, size_);
+    Present();
+  }
+
+  void Close() override {
+    if (window_ == nullptr) return;
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    keys_.clear();
+  }
+
+  bool Active() const override { return window_ != nullptr; }
+
+  std::optional<int> PollKey() override {
+    SDL_Event event;
+    while (window_ != nullptr && SDL_PollEvent(&event)) Handle(event);
+    if (keys_.empty()) return std::nullopt;
+    int code = keys_.front();
+    keys_.pop_front();
+    return code;
+  }
+
+ private:
+  // Nine tenths of the desktop, so that the window and its frame fit.
+  static PictureSize DesktopRoom() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
+    return {mode.w * 9 / 10, mode.h * 9 / 10};
+  }
+
+  // Copies the picture to the window: background black, drawing white.
+  void Present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    Uint32 white = SDL_MapRGB(surface->format, 255, 255, 255);
+    SDL_FillRect(surface, nullptr, black);
+    // Runs of drawn pixels along each row, one rectangle each.
+    for (int y = 0; y < picture_.Height && y < surface->h; ++y) {
+      for (int x = 0; x < picture_.Width && x < surface->w;) {
+        if (picture_.At(x, y) == 0) {
+          ++x;
+          continue;
+        }
+        int start = x;
+        while (x < picture_.Width && picture_.At(x, y) != 0) ++x;
+        SDL_Rect run{start, y, x - start, 1};
+        SDL_FillRect(surface, &run, white);
+      }
+    }
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        keys_.push_back(key::Esc);
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys_.push_back(key::Esc);
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          Present();
+        break;
+      case SDL_TEXTINPUT:
+        for (const char* c = event.text.text; *c != '\0'; ++c)
+          if (*c >= 32 && *c < 127) keys_.push_back(*c);
+        break;
+      case SDL_KEYDOWN:
+        OnKeyDown(event.key.keysym);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Keys without a character; characters come as text input.
+  void OnKeyDown(const SDL_Keysym& keysym) {
+    SDL_Keycode sym = keysym.sym;
+    if ((keysym.mod & KMOD_CTRL) != 0 && sym >= SDLK_a && sym <= SDLK_z) {
+      keys_.push_back(1 + (sym - SDLK_a));
+      return;
+    }
+    switch (sym) {
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: keys_.push_back(key::Enter); return;
+      case SDLK_ESCAPE: keys_.push_back(key::Esc); return;
+      case SDLK_BACKSPACE: keys_.push_back(key::Backspace); return;
+      case SDLK_TAB: keys_.push_back(key::Tab); return;
+      default: break;
+    }
+    if (int scan = ScanCode(sym); scan != 0) {
+      keys_.push_back(key::Extended);
+      keys_.push_back(scan);
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  PictureSize size_;
+  Framebuffer picture_;
+  std::deque<int> keys_;
+};
+
+}  // namespace
+
+bool WindowDisplay::BuiltIn() { return true; }
+std::unique_ptr<WindowDisplay> WindowDisplay::Create() { return std::make_unique<SdlWindow>(); }
+
+}  // namespace tarq
+
+#else
+
+namespace tarq {
+
+bool WindowDisplay::BuiltIn() { return false; }
+std::unique_ptr<WindowDisplay> WindowDisplay::Create() { return nullptr; }
+
+}  // namespace tarq
+
+#endif
