@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
-  libsdl2-dev xvfb xauth x11-apps xdotool xterm)
+  libsdl2-dev xvfb xauth x11-apps xdotool xterm python3)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,8 +6,9 @@
 
 #include <SDL.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/picture_scale.h"
@@ -35,6 +36,11 @@ int ScanCode(SDL_Keycode sym) {
   return 0;
 }
 
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
 class SdlWindow : public WindowDisplay {
  public:
   ~SdlWindow() override { Close(); }
@@ -43,6 +49,14 @@ class SdlWindow : public WindowDisplay {
     Close();
     // The terminal session handles the signals; SDL must leave them alone.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Only a desktop will do (never a console or off-screen driver), and
+    // only one the environment names, so that no driver complains on the
+    // terminal. SDL_VIDEODRIVER, when set, still wins.
+    std::string drivers;
+    if (Named("WAYLAND_DISPLAY")) drivers = "wayland";
+    if (Named("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     PictureSize size = FitPicture(screen, DesktopRoom());
     window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width, size.Height, 0);
