@@ -11,6 +11,7 @@
 #include "build.h"
 #include "platform/environment.h"
 #include "platform/exit.h"
+#include "platform/terminal/plot_display.h"
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/tty.h"
 
@@ -35,16 +36,18 @@ bool LocaleIsUtf8() {
 // port and the file services are added here as they are built.
 struct RealMachine {
   RealMachine(terminal::TerminalSession& session, bool utf8)
-      : display(console, session, utf8), keyboard(session, display, utf8), clock(display) {
+      : display(console, session, utf8), keyboard(session, display, utf8), clock(display),
+        plot(session, display, keyboard, env, utf8) {
     console.OnBell([this] { display.Bell(); });
   }
-  Platform MakePlatform() { return Platform{console, keyboard, clock, env}; }
+  Platform MakePlatform() { return Platform{console, plot.Keys(), clock, env, &plot.Display()}; }
 
   Console console;
   terminal::TerminalDisplay display;
   terminal::TerminalKeyboard keyboard;
   terminal::TerminalClock clock;
   ProcessEnvironment env;
+  terminal::PlotDisplays plot;
 };
 
 }  // namespace
