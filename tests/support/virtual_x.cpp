@@ -120,7 +120,31 @@ VirtualX::VirtualX(int width, int height) {
   if (!number.empty()) name_ = ":" + number;
 }
 
+bool VirtualX::Start(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    setenv("DISPLAY", name_.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  clients_.push_back(pid);
+  return true;
+}
+
 VirtualX::~VirtualX() {
+  for (pid_t client : clients_) {
+    kill(client, SIGTERM);
+    waitpid(client, nullptr, 0);
+  }
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
@@ -151,7 +175,7 @@ std::optional<std::string> VirtualX::FindWindow(const std::string& title) const 
 std::optional<Screenshot> VirtualX::Capture(const std::string& windowId) const {
   std::string target = windowId == "root" ? "-root" : "-id " + windowId;
   std::string path = "/tmp/tarq-shot-" + std::to_string(getpid()) + ".xwd";
-  if (!Run("xwd -silent " + target + " -out " + path)) return std::nullopt;
+  if (!Run("xwd -silent " + target + " -out " + path + " 2>/dev/null")) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::remove(path.c_str());

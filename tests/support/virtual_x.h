@@ -40,10 +40,14 @@ class VirtualX {
   std::optional<Screenshot> Capture(const std::string& windowId) const;
   // Asks the window to close, as a window manager's close button does.
   bool RequestClose(const std::string& windowId) const;
+  // Starts a program on this display in the background; it is ended when
+  // the display stops. False when it cannot start.
+  bool Start(const std::vector<std::string>& argv);
 
  private:
   pid_t pid_ = -1;
   std::string name_;
+  std::vector<pid_t> clients_;
 };
 
 }  // namespace tarq::test

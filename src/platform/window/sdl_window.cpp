@@ -43,7 +43,13 @@ bool Named(const char* variable) {
 
 class SdlWindow : public WindowDisplay {
  public:
-  ~SdlWindow() override { Close(); }
+  // The desktop connection stays from the first window to the end: taking
+  // SDL's video down and up again between plots sometimes fails to reach
+  // the X server.
+  ~SdlWindow() override {
+    Close();
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
 
   bool Open(const Framebuffer& screen) override {
     Close();
@@ -57,13 +63,13 @@ class SdlWindow : public WindowDisplay {
     if (Named("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
     if (drivers.empty()) return false;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!videoUp_) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+      videoUp_ = true;
+    }
     PictureSize size = FitPicture(screen, DesktopRoom());
     window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width, size.Height, 0);
-    if (window_ == nullptr) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      return false;
-    }
+    if (window_ == nullptr) return false;
     size_ = size;
     SDL_StartTextInput();
     Show(screen);
@@ -82,7 +88,9 @@ class SdlWindow : public WindowDisplay {
     SDL_StopTextInput();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Events of the old window (a key still in the queue) die with it.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     keys_.clear();
   }
 
@@ -171,6 +179,7 @@ class SdlWindow : public WindowDisplay {
     }
   }
 
+  bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
   PictureSize size_;
   Framebuffer picture_;
