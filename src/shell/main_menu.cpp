@@ -110,8 +110,12 @@ void MainMenu(Console& console, Keyboard& keyboard, int& choice) {
 }
 
 int RunTarq(Platform& p) {
+  ProgramState state;
+  return RunTarqOn(p, state);
+}
+
+int RunTarqOn(Platform& p, ProgramState& state) {
   try {
-    ProgramState state;
     InitTransferFunction(state.Tf);
     state.GainLimit = 1.0;
     InitSettings(state);

@@ -100,6 +100,7 @@ class ProgramRun {
   MapEnvironment env;
   ScriptedKeyboard keyboard;
   Platform platform;
+  ProgramState state;  // the program's state, as the run left it
 
  private:
   RunOptions options_;
