@@ -36,6 +36,9 @@ function(tarq_add_build name extended)
     endforeach()
   endforeach()
   target_link_libraries(${name}_platform PUBLIC PkgConfig::PNG)
+  # The root finder never reads errno; without it sqrt is one instruction.
+  # The results are the same to the bit.
+  target_compile_options(${name}_numeric PRIVATE -fno-math-errno)
 
   add_executable(${name} ${PROJECT_SOURCE_DIR}/src/main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_shell)

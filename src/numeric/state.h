@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "numeric/random.h"
 #include "numeric/types.h"
 
 namespace tarq {
@@ -53,6 +54,9 @@ struct ProgramState {
   Settings Set;
   int MenuChoice = 2;
   Complex RootSeed{};
+  // The one pseudo-random generator of the run, shared by the locus
+  // calculation and the factored-form entry.
+  Random Rng;
 
   std::string TfFileDir;
   std::string TfFileMask = "*.XFR";

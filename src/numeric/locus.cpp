@@ -1,0 +1,140 @@
+#include "numeric/locus.h"
+
+#include <algorithm>
+
+namespace tarq {
+
+namespace {
+
+// Marks the entries after a row's roots, and any root that overflowed, as
+// holding no root.
+void MarkEmpty(ComplexVector& row, int count) {
+  for (int j = 1; j <= MaxOrder; ++j)
+    if (j > count || IsNoRoot(row[j])) row[j] = NoRoot;
+}
+
+// Solves one polynomial into roots[1..count]; the fallback takes over where
+// the Laguerre finder reports an error. Returns the root count.
+int SolvePolynomial(const LocusSolvers& solvers, int degree, const ComplexVector& poly,
+                    Complex guess, ComplexVector& roots) {
+  int work = degree;
+  ComplexVector consumed = poly;
+  ComplexVector values;
+  IterVector iter;
+  int count = 0;
+  const RootError error =
+      solvers.Find(work, consumed, guess, ZeroTolerance, MaxIterations, count, roots, values, iter);
+  if (error != RootsFound) {
+    int again = 0;
+    if (solvers.Fallback(degree, poly, ZeroTolerance, MaxIterations, again, roots))
+      count = again;
+    else if (error != RootNotFound)
+      count = 0;
+  }
+  count = std::clamp(count, 0, MaxOrder);
+  MarkEmpty(roots, count);
+  return count;
+}
+
+// The zeros, retried from perturbed starts; false when not all were found.
+bool FindZeros(ProgramState& state, LocusObserver& observer, const LocusSolvers& solvers) {
+  const int order = state.Tf.NumOrder;
+  ComplexVector numerator = state.Tf.NumCoef;
+  LiftSmallLeading(order, numerator);
+  ComplexVector working = numerator;  // the asymmetry step changes this copy only
+  ComplexVector values;
+  IterVector iter;
+  state.RootSeed = {0, 0};
+  for (int tries = 0;;) {
+    int degree = order;
+    ComplexVector poly = working;
+    state.ZeroCount = 0;
+    (void)solvers.Find(degree, poly, state.RootSeed, ZeroTolerance, MaxIterations, state.ZeroCount,
+                       state.ZeroList, values, iter);
+    if (state.ZeroCount == order) break;
+    observer.ZeroSearchFailed(tries);
+    if (tries >= 5)
+      for (int j = 1; j <= order; j += 2)
+        working[j].Re = working[j].Re * TARQ_FLOAT_CONSTANT(1.000001);
+    ++tries;
+    state.RootSeed.Re = (static_cast<Float>(state.Rng.Next(20)) + state.RootSeed.Re) * Float(-1.5);
+    state.RootSeed.Im = (Float(0.5) * state.Rng.NextReal() + state.RootSeed.Im) * Float(-1.5);
+    if (tries >= MaxZeroTries) {
+      int count = 0;
+      ComplexVector zeros = state.ZeroList;
+      if (solvers.Fallback(order, numerator, ZeroTolerance, MaxIterations, count, zeros) &&
+          count == order) {
+        state.ZeroList = zeros;
+        state.ZeroCount = count;
+        break;
+      }
+      state.ZeroCount = std::clamp(state.ZeroCount, 0, order);
+      MarkEmpty(state.ZeroList, state.ZeroCount);
+      return false;
+    }
+  }
+  MarkEmpty(state.ZeroList, state.ZeroCount);
+  return true;
+}
+
+}  // namespace
+
+Float ScheduledGain(Float k, Float exponent, int i, int n) {
+  if (i == 0) return 0;
+  const Float li = std::log(static_cast<Float>(i));
+  const Float ln = std::log(static_cast<Float>(n));
+  const Float top = k * std::exp(exponent * li);
+  const Float bottom = std::exp(exponent * ln);
+  const Float gain = top / bottom;
+  if (std::isfinite(top) && std::isfinite(bottom) && std::isfinite(gain)) return gain;
+  return k * std::exp(exponent * (li - ln));
+}
+
+LocusStatus CheckLocusInput(const ProgramState& state) {
+  if (!state.TfDefined) return LocusStatus::NoTransferFunction;
+  if (state.Tf.DenOrder < 1) return LocusStatus::DenominatorOrderZero;
+  if (state.Tf.NumOrder > state.Tf.DenOrder) return LocusStatus::NumeratorAboveDenominator;
+  return LocusStatus::Finished;
+}
+
+LocusStatus ComputeLoci(ProgramState& state, LocusObserver& observer, const LocusSolvers& solvers) {
+  const LocusStatus check = CheckLocusInput(state);
+  if (check != LocusStatus::Finished) return check;
+
+  const TransferFunction& tf = state.Tf;
+  const int n = std::clamp(state.Set.NumberOfLoci, 1, MaxLocusRows - 1);
+  // A denominator with a leading coefficient below 1E-15 is lifted by a
+  // power of two, and the numerator with it, so that no pole is lost.
+  ComplexVector den = tf.DenCoef;
+  ComplexVector num = tf.NumCoef;
+  if (const int shift = SmallLeadingShift(tf.DenOrder, den); shift != 0) {
+    ScaleByPowerOfTwo(MaxOrder, den, shift);
+    ScaleByPowerOfTwo(MaxOrder, num, shift);
+  }
+
+  int branches = 0;
+  for (int i = 0; i <= n; ++i) {
+    const Float gain = ScheduledGain(state.GainLimit, state.Set.GainExponent, i, n);
+    observer.GainStep(gain, static_cast<Float>(100 * i) / static_cast<Float>(n));
+    ComplexVector poly = den;
+    for (int j = tf.NumOrder; j >= 0; --j) poly[j].Re = num[j].Re * gain + den[j].Re;
+    ComplexVector& row = state.Loci[i];
+    const int count = SolvePolynomial(solvers, tf.DenOrder, poly, state.RootSeed, row);
+    branches = std::max(branches, count);
+    // A row that lost a root to a cancelled leading coefficient leaves the
+    // seed alone; a seed that overflowed starts again from 0.
+    if (count == tf.DenOrder) state.RootSeed = IsNoRoot(row[1]) ? Complex{0, 0} : row[1];
+  }
+  state.BranchCount = branches;
+
+  bool allZeros = true;
+  if (tf.NumOrder == 0)
+    state.ZeroCount = 0;
+  else
+    allZeros = FindZeros(state, observer, solvers);
+  if (IsNoRoot(state.RootSeed)) state.RootSeed = {0, 0};
+  state.LociValid = true;
+  return allZeros ? LocusStatus::Finished : LocusStatus::ZerosIncomplete;
+}
+
+}  // namespace tarq

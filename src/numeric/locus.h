@@ -1,0 +1,72 @@
+// The root-locus calculation: the closed-loop roots of D(s) + k N(s) = 0 for
+// the gains k(0) = 0, k(i) = K (i/n)^e, i = 1..n, one row of the locus table
+// per gain, then the open-loop zeros, the roots of N(s).
+//
+// The calculation is pure: it reads and writes the program state and tells
+// an observer what a screen shows of it (the gain of each step, the failed
+// tries of the zero search). Each gain step starts its search at the first
+// root of the step before, and the last start of one calculation is the
+// first of the next (RootSeed), so two runs of the same transfer function
+// can list a row's roots in different orders.
+#pragma once
+
+#include <functional>
+
+#include "numeric/fallback.h"
+#include "numeric/roots.h"
+#include "numeric/state.h"
+
+namespace tarq {
+
+enum class LocusStatus {
+  Finished,                   // all rows and all zeros computed
+  ZerosIncomplete,            // finished, but some zeros could not be found
+  NoTransferFunction,         // refused: nothing entered yet
+  DenominatorOrderZero,       // refused: a locus needs a pole
+  NumeratorAboveDenominator,  // refused: N of higher degree than D
+};
+
+// True for the two outcomes after which the tables hold a calculation.
+inline bool RanToEnd(LocusStatus s) {
+  return s == LocusStatus::Finished || s == LocusStatus::ZerosIncomplete;
+}
+
+class LocusObserver {
+ public:
+  virtual ~LocusObserver() = default;
+  // Before each gain step: its gain and its completion in percent.
+  virtual void GainStep(Float gain, Float completion) = 0;
+  // The zero search failed; `tries` counts the failures before this one.
+  virtual void ZeroSearchFailed(int tries) = 0;
+};
+
+// The solvers the calculation uses; tests put failing ones in their place.
+using RootFinder = std::function<RootError(
+    int& degree, ComplexVector& poly, Complex guess, Float tol, int maxIter, int& numRoots,
+    ComplexVector& roots, ComplexVector& values, IterVector& iter)>;
+using FallbackSolver = std::function<bool(int degree, const ComplexVector& poly, Float tol,
+                                          int maxIter, int& numRoots, ComplexVector& roots)>;
+struct LocusSolvers {
+  RootFinder Find = FindRoots;
+  FallbackSolver Fallback = SolveAllRoots;
+};
+
+// Failed tries of the zero search after which the fallback solver takes over.
+inline constexpr int MaxZeroTries = 200;
+
+// The gain of step i of n: 0 for i = 0, else K exp(e ln i) / exp(e ln n),
+// and K exp(e (ln i - ln n)) where that form overflows.
+Float ScheduledGain(Float k, Float exponent, int i, int n);
+
+// Whether the state can be calculated at all; Finished when it can.
+[[nodiscard]] LocusStatus CheckLocusInput(const ProgramState& state);
+
+// Runs the whole calculation. A refusal changes nothing. Otherwise rows
+// 0..NumberOfLoci, BranchCount (the largest root count of any row),
+// RootSeed and, with a numerator of degree 1 or more, ZeroList and
+// ZeroCount are written, and LociValid becomes true. Entries of a row
+// beyond its roots hold NoRoot.
+[[nodiscard]] LocusStatus ComputeLoci(ProgramState& state, LocusObserver& observer,
+                                      const LocusSolvers& solvers = {});
+
+}  // namespace tarq

@@ -1,0 +1,148 @@
+#include "numeric/roots.h"
+
+#include <utility>
+
+namespace tarq {
+
+PolyValue EvalPoly(int n, const ComplexVector& a, const Complex& x) {
+  // The three Horner recurrences run in one descending pass: b is b[i], c is
+  // c[i] (from i = n - 1 down to 1) and d the second derivative's sum (down
+  // to 2). Each value is formed exactly as in three separate passes.
+  Complex b = a[n];
+  Complex c = b;
+  Complex d = c;
+  for (int i = n - 1; i >= 0; --i) {
+    b = CAdd(a[i], CMul(x, b));
+    if (i >= 1) c = CAdd(b, CMul(x, c));
+    if (i >= 2) d = CAdd(c, CMul(x, d));
+  }
+  return {b, c, {2 * d.Re, 2 * d.Im}};
+}
+
+Complex LaguerreStep(int n, const PolyValue& v, const Complex& root, int iteration) {
+  const Float nf = static_cast<Float>(n);
+  const Float g2 = static_cast<Float>((n - 1) * (n - 1));
+  const Float h2 = static_cast<Float>(n * (n - 1));
+  Complex g = CMul(v.P1, v.P1);
+  g = {g.Re * g2, g.Im * g2};
+  Complex h = CMul(v.P, v.P2);
+  h = {h.Re * h2, h.Im * h2};
+  const Complex s = CSqrt(CSub(g, h));
+  const Complex d1 = CAdd(v.P1, s);
+  const Complex d2 = CSub(v.P1, s);
+  const Complex& d = CAbs(d1) > CAbs(d2) ? d1 : d2;
+  if (CAbs(d) < Tiny) {
+    if (CAbs(v.P) > Tiny) {
+      // No root here, yet P' and P'' vanish: step out of the flat point.
+      const Float m = 1 + CAbs(root);
+      const Float t = static_cast<Float>(iteration);
+      return {m * std::cos(t), m * std::sin(t)};
+    }
+    return {0, 0};
+  }
+  return CDiv({nf * v.P.Re, nf * v.P.Im}, d);
+}
+
+void FindOneRoot(int n, const ComplexVector& poly, const Complex& guess, Float tol, int maxIter,
+                 Complex& root, Complex& value, int& iter, RootError& error) {
+  root = guess;
+  bool found = false;
+  iter = 0;
+  PolyValue v = EvalPoly(n, poly, root);
+  while (!found && iter < maxIter) {
+    ++iter;
+    const Complex dx = LaguerreStep(n, v, root, iter);
+    root = CSub(root, dx);
+    v = EvalPoly(n, poly, root);
+    found = CAbs(dx) < tol * CAbs(root) || CAbs(v.P) <= Tiny;
+  }
+  value = v.P;
+  if (!found) error = RootNotFound;
+}
+
+void Deflate(int& n, ComplexVector& poly, const Complex& root) {
+  // Synthetic division in place: q[i] goes into poly[i] once poly[i] has
+  // been read for q[i - 1].
+  Complex q = poly[n];
+  for (int i = n - 1; i >= 1; --i) {
+    const Complex next = CAdd(poly[i], CMul(root, q));
+    poly[i] = q;
+    q = next;
+  }
+  poly[0] = q;
+  --n;
+}
+
+RootError FindRoots(int& degree, ComplexVector& poly, Complex guess, Float tol, int maxIter,
+                    int& numRoots, ComplexVector& roots, ComplexVector& values, IterVector& iter) {
+  RootError error = RootsFound;
+  if (degree <= 0) error = BadDegree;
+  if (tol <= 0) error = BadTolerance;
+  if (maxIter < 0) error = BadIterLimit;
+  if (error != RootsFound) return error;
+
+  numRoots = 0;
+  const int origDegree = degree;
+  const ComplexVector origPoly = poly;
+  while (CAbs(poly[degree]) < Tiny && degree > 0) --degree;
+  while (CAbs(poly[0]) == 0 && degree > 0) {
+    ++numRoots;
+    roots[numRoots] = {0, 0};
+    values[numRoots] = {0, 0};
+    iter[numRoots] = 0;
+    --degree;
+    for (int i = 0; i <= degree; ++i) poly[i] = poly[i + 1];
+  }
+
+  while (error == RootsFound && degree > 0) {
+    const int k = numRoots + 1;
+    FindOneRoot(degree, poly, guess, tol, maxIter, roots[k], values[k], iter[k], error);
+    if (error == RootsFound) {
+      int polishIter = 0;
+      const Complex searched = roots[k];
+      FindOneRoot(origDegree, origPoly, searched, tol, maxIter, roots[k], values[k], polishIter,
+                  error);
+      iter[k] += polishIter;
+      numRoots = k;
+      Deflate(degree, poly, roots[k]);
+    }
+    guess = roots[k];
+  }
+  return error;
+}
+
+void PairConjugates(ComplexVector& roots, int n) {
+  int i = 1;
+  while (i <= n) {
+    if (IsZero(roots[i].Im)) {
+      ++i;
+    } else if (i < n && IsZero(roots[i + 1].Im + roots[i].Im)) {
+      i += 2;
+    } else {
+      for (int j = i + 2; j <= n; ++j)
+        if (IsZero(roots[j].Im + roots[i].Im)) std::swap(roots[j], roots[i + 1]);
+      i += 2;
+    }
+  }
+}
+
+int SmallLeadingShift(int degree, const ComplexVector& poly) {
+  if (degree < 0 || degree > MaxOrder) return 0;
+  const Float lead = CAbs(poly[degree]);
+  if (!(lead > 0 && lead < Tiny)) return 0;
+  int shift = 0;
+  while (std::ldexp(lead, shift) < 1) shift += 8;
+  return shift;
+}
+
+void ScaleByPowerOfTwo(int degree, ComplexVector& poly, int shift) {
+  for (int i = 0; i <= degree; ++i)
+    poly[i] = {std::ldexp(poly[i].Re, shift), std::ldexp(poly[i].Im, shift)};
+}
+
+void LiftSmallLeading(int degree, ComplexVector& poly) {
+  if (const int shift = SmallLeadingShift(degree, poly); shift != 0)
+    ScaleByPowerOfTwo(degree, poly, shift);
+}
+
+}  // namespace tarq

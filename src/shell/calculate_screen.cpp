@@ -1,0 +1,78 @@
+// The "Calc" screens: the texts around the locus calculation.
+//
+// The main loop puts the cursor at column 10, row 10 of a cleared screen.
+// A refusal is one line and a key wait. Otherwise a header names the gain
+// limit, a progress line at column 10, row 12 is rewritten in place for
+// every gain step, and the zero search adds its retry lines below it.
+#include "numeric/locus.h"
+#include "numeric/numtext.h"
+#include "shell/menu_actions.h"
+
+namespace tarq {
+
+namespace {
+
+class ProgressLines : public LocusObserver {
+ public:
+  explicit ProgressLines(Console& console) : console_(console) {}
+
+  void GainStep(Float gain, Float completion) override {
+    console_.GotoXY(10, 12);
+    console_.Write("At current calculation gain = " + FixedText(gain, 4, 1) + " which is " +
+                   FixedText(completion, 2, 1) + "% of completion");
+  }
+
+  void ZeroSearchFailed(int tries) override {
+    if (tries == 0) {
+      console_.WriteLn();
+      console_.WriteLn("Failed to find all roots.  Repeating with a new");
+      console_.Write("inital guess");
+    }
+    if (tries == 5) {
+      console_.WriteLn();
+      console_.WriteLn("Introducing asymmetry ");
+    }
+    console_.Write(".");
+  }
+
+ private:
+  Console& console_;
+};
+
+void Refuse(Platform& p, const char* text) {
+  p.console.Write(text);
+  p.console.WriteLn();
+  WaitForKey(p.keyboard);
+}
+
+}  // namespace
+
+bool CalculateLoci(Platform& p, ProgramState& state) {
+  switch (CheckLocusInput(state)) {
+    case LocusStatus::NoTransferFunction:
+      Refuse(p, "No transfer function available, use ENTER first");
+      return false;
+    case LocusStatus::DenominatorOrderZero:
+      Refuse(p, "Denominator order must be at least 1 for a root locus.");
+      return false;
+    case LocusStatus::NumeratorAboveDenominator:
+      Refuse(p, "Numerator order must not exceed denominator.");
+      return false;
+    default:
+      break;
+  }
+  Console& console = p.console;
+  console.Write("Calculations can take some time. Gain will go to " +
+                FixedText(state.GainLimit, 4, 1));
+  console.WriteLn();
+  ProgressLines progress(console);
+  const LocusStatus status = ComputeLoci(state, progress);
+  if (status == LocusStatus::ZerosIncomplete) {
+    console.WriteLn();
+    console.WriteLn("Not all zeros could be found; the plot shows the ones found.");
+    WaitForKey(p.keyboard);
+  }
+  return RanToEnd(status);
+}
+
+}  // namespace tarq
