@@ -152,5 +152,45 @@ TEST(DefaultsMenu, ExactGainExponentKeptWhenItsTextComesBack) {
   EXPECT_EQ(run.state.Set.NumberOfLoci, 45);
 }
 
+TEST(DefaultsMenu, OnlyTheCalculationsInputsInvalidateTheLoci) {
+  // N = 1, D = s + 1 entered and calculated ("Calc only"), then Defaults.
+  const Keys calculated = Keys()
+                              .Enter()
+                              .Line("")
+                              .Line("")
+                              .Line("")
+                              .Line("")
+                              .Line("")
+                              .Key('y')
+                              .Enter()
+                              .Down(2)
+                              .Enter()
+                              .Down(2)
+                              .Enter();
+  struct Case {
+    Keys edits;
+    bool valid;
+  };
+  const Case cases[] = {
+      {Keys(), true},
+      {Keys().Right().Left(), true},           // 1.81 and back to 1.90
+      {Keys().Down(2).Left().Right(), true},   // 47 and back to 45
+      {Keys().Down().Left().Down(2).Left().Down().Right().Down().Left().Down().Left().Down().Left(),
+       true},
+      {Keys().Right(), false},
+      {Keys().Down(2).Right(), false},
+  };
+  for (const Case& tc : cases) {
+    ProgramRun run(Keys(calculated).Then(tc.edits).Esc(), StopAtKeyWait());
+    run.Run();
+    ASSERT_TRUE(run.state.TfDefined);
+    EXPECT_EQ(run.state.LociValid, tc.valid) << ScreenDump(run.console);
+    EXPECT_EQ(run.state.MenuChoice, 7);
+    if (tc.valid) {
+      EXPECT_EQ(run.state.Set.GainExponent, Settings{}.GainExponent);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarq::test
