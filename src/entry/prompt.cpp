@@ -9,8 +9,7 @@ std::string ReadField(Console& console, Keyboard& keyboard, FieldPos& pos, std::
   std::string line = ReadLine(console, keyboard, maxLength);
   // The echo wraps at the right edge and Enter ends the line; where the
   // cursor ends up above that, the screen has scrolled by the difference.
-  const int expectedRow =
-      pos.Row + (pos.Col - 1 + static_cast<int>(line.size())) / ScreenCols + 1;
+  const int expectedRow = pos.Row + (pos.Col - 1 + static_cast<int>(line.size())) / ScreenCols + 1;
   const int scrolled = expectedRow - console.WhereY();
   if (scrolled > 0) pos.Row -= scrolled;
   return line;

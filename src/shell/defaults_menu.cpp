@@ -9,8 +9,8 @@ namespace tarq {
 namespace {
 
 constexpr const char* kNames[DefaultsItems] = {
-    "Gain Exponent",    "Axis line type", "Number of Loci", "Epson Print mode",
-    "Orientation",      "Size of loci",   "Unit Circle",    "Printer Aspect",
+    "Gain Exponent", "Axis line type", "Number of Loci", "Epson Print mode",
+    "Orientation",   "Size of loci",   "Unit Circle",    "Printer Aspect",
 };
 constexpr const char* kLineTypes[] = {"solid", "dotted", "centerline", "dashed"};
 constexpr int kLineTypeCount = 4;

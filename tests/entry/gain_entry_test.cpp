@@ -1,6 +1,7 @@
+#include "entry/gain_entry.h"
+
 #include <gtest/gtest.h>
 
-#include "entry/gain_entry.h"
 #include "entry_support.h"
 
 namespace tarq::test {
@@ -44,9 +45,8 @@ TEST(GainLimit, TypedValuesThroughTheProgram) {
     int bells;
   };
   const Case cases[] = {
-      {"", 1.0, 0},       {"25", 25, 0},         {"2.5e1", 25, 0},
-      {"abc", 0, 0},      {"123456789", 12345678, 1}, {" -3", -3, 0},
-      {"7 ", 0, 0},       {"1e3", 1000, 0},
+      {"", 1.0, 0},   {"25", 25, 0}, {"2.5e1", 25, 0}, {"abc", 0, 0}, {"123456789", 12345678, 1},
+      {" -3", -3, 0}, {"7 ", 0, 0},  {"1e3", 1000, 0},
   };
   for (const Case& tc : cases) {
     ProgramRun run(DefaultsThenGain(Keys().Line(tc.typed)), StopAtKeyWait());

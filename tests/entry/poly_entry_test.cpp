@@ -1,6 +1,7 @@
+#include "entry/poly_entry.h"
+
 #include <gtest/gtest.h>
 
-#include "entry/poly_entry.h"
 #include "entry_support.h"
 
 namespace tarq::test {
@@ -79,11 +80,10 @@ TEST(PolyEntry, FatalErrorsEndWithoutBanner) {
     Keys keys;
     std::vector<std::string> lines;
   };
-  const std::string kFour[] = {
-      "Fatal operation error #4",
-      "You have entered a zero coefficient for the highest order term",
-      "in a polynomial.  You might want to check your high school algebra",
-      "text for the definition of the `order of a polynomial'."};
+  const std::string kFour[] = {"Fatal operation error #4",
+                               "You have entered a zero coefficient for the highest order term",
+                               "in a polynomial.  You might want to check your high school algebra",
+                               "text for the definition of the `order of a polynomial'."};
   const Case cases[] = {
       {Keys().Enter().Line("abc").Line("abc"), {kFour[0], kFour[1], kFour[2], kFour[3]}},
       {Keys().Enter().Line("21"),
@@ -154,9 +154,8 @@ TEST(PolyEntry, OnlyNRepeats) {
     std::string echo;
   };
   const Case cases[] = {
-      {Keys{'n'}, true, "n"},         {Keys{'N'}, true, "N"},
-      {Keys{'y'}, false, "y"},        {Keys{'x'}, false, "x"},
-      {Keys().Enter(), false, ""},    {Keys().Esc(), false, "\x1b"},
+      {Keys{'n'}, true, "n"},   {Keys{'N'}, true, "N"},      {Keys{'y'}, false, "y"},
+      {Keys{'x'}, false, "x"},  {Keys().Enter(), false, ""}, {Keys().Esc(), false, "\x1b"},
       {Keys().Up(), false, ""},
   };
   for (const Case& tc : cases) {

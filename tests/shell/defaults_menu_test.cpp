@@ -1,6 +1,7 @@
+#include "shell/defaults_menu.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/defaults_menu.h"
 #include "support/harness.h"
 
 namespace tarq::test {
@@ -28,8 +29,8 @@ TEST(DefaultsMenu, StartUpScreen) {
   EXPECT_EQ(Row(c, 9), "                   <ENTER> or ESC will quit");
   EXPECT_EQ(c.At(17, 7).Attr, Dim);
   const std::pair<const char*, const char*> items[] = {
-      {"Gain Exponent", "1.90"}, {"Axis line type", "solid"}, {"Number of Loci", "45"},
-      {"Epson Print mode", "3"}, {"Orientation", "horizonal"}, {"Size of loci", "3"},
+      {"Gain Exponent", "1.90"}, {"Axis line type", "solid"},     {"Number of Loci", "45"},
+      {"Epson Print mode", "3"}, {"Orientation", "horizonal"},    {"Size of loci", "3"},
       {"Unit Circle", "none"},   {"Printer Aspect", "forced 1:1"}};
   for (int i = 1; i <= 8; ++i) {
     EXPECT_EQ(Row(c, 10 + i), ItemRow(items[i - 1].first, items[i - 1].second));
@@ -50,8 +51,10 @@ int Current(const Console& c) {
 }
 
 TEST(DefaultsMenu, UpAndDownWrapRound) {
-  const std::pair<Keys, int> cases[] = {{Keys().Up(), 8},         {Keys().Down(8), 1},
-                                        {Keys().Down(3), 4},      {Keys().Up(2), 7},
+  const std::pair<Keys, int> cases[] = {{Keys().Up(), 8},
+                                        {Keys().Down(8), 1},
+                                        {Keys().Down(3), 4},
+                                        {Keys().Up(2), 7},
                                         {Keys().Text("x1 ").Ext(71), 1}};
   for (const auto& [keys, item] : cases) {
     ProgramRun run(OpenDefaults().Then(keys), StopAtKeyWait());
@@ -70,34 +73,51 @@ TEST(DefaultsMenu, ChangeRules) {
     int bells;
   };
   const Case cases[] = {
-      {1, "1.90", false, "1.81", 0},   {1, "2.00", true, "2.10", 0},
-      {1, "0.10", true, "0.11", 0},    {1, "0.10", false, "0.10", 0},
+      {1, "1.90", false, "1.81", 0},
+      {1, "2.00", true, "2.10", 0},
+      {1, "0.10", true, "0.11", 0},
+      {1, "0.10", false, "0.10", 0},
       {1, "0.11", false, "0.10", 0},
       // Left would need 21 characters: refused with a beep.
       {1, "99999999999999999.00", true, "99999999999999999.00", 1},
       {1, "10000000000000000.00", true, "10500000000000000.00", 0},
-      {2, "solid", true, "dashed", 0}, {2, "solid", false, "dotted", 0},
-      {2, "dotted", true, "solid", 0}, {2, "centerline", false, "dashed", 0},
+      {2, "solid", true, "dashed", 0},
+      {2, "solid", false, "dotted", 0},
+      {2, "dotted", true, "solid", 0},
+      {2, "centerline", false, "dashed", 0},
       {2, "dashed", false, "solid", 0},
-      {3, "15", true, "16", 0},        {3, "16", true, "17", 0},
-      {3, "16", false, "15", 0},       {3, "45", true, "47", 0},
-      {3, "100", true, "100", 1},      {3, "4", false, "4", 1},
-      {3, "100", false, "95", 0},      {3, "5", false, "4", 0},
-      {3, "95", true, "100", 0},       {3, "96", true, "100", 1},
-      {4, "4", true, "1", 0},          {4, "1", false, "4", 0},
-      {4, "3", true, "4", 0},          {4, "3", false, "2", 0},
-      {5, "horizonal", true, "vertical", 0}, {5, "vertical", false, "horizonal", 0},
-      {6, "25", true, "25", 0},        {6, "1", false, "1", 0},
-      {6, "3", true, "4", 0},          {6, "3", false, "2", 0},
-      {7, "none", true, "yes", 0},     {7, "yes", false, "none", 0},
-      {8, "forced 1:1", false, "variable", 0}, {8, "variable", true, "forced 1:1", 0},
+      {3, "15", true, "16", 0},
+      {3, "16", true, "17", 0},
+      {3, "16", false, "15", 0},
+      {3, "45", true, "47", 0},
+      {3, "100", true, "100", 1},
+      {3, "4", false, "4", 1},
+      {3, "100", false, "95", 0},
+      {3, "5", false, "4", 0},
+      {3, "95", true, "100", 0},
+      {3, "96", true, "100", 1},
+      {4, "4", true, "1", 0},
+      {4, "1", false, "4", 0},
+      {4, "3", true, "4", 0},
+      {4, "3", false, "2", 0},
+      {5, "horizonal", true, "vertical", 0},
+      {5, "vertical", false, "horizonal", 0},
+      {6, "25", true, "25", 0},
+      {6, "1", false, "1", 0},
+      {6, "3", true, "4", 0},
+      {6, "3", false, "2", 0},
+      {7, "none", true, "yes", 0},
+      {7, "yes", false, "none", 0},
+      {8, "forced 1:1", false, "variable", 0},
+      {8, "variable", true, "forced 1:1", 0},
   };
   for (const Case& tc : cases) {
     Console console;
     DefaultsTexts texts = SettingsTexts(Settings{});
     texts[tc.item - 1] = tc.from;
     ChangeDefault(console, texts, tc.item, tc.left);
-    EXPECT_EQ(texts[tc.item - 1], tc.to) << tc.item << " " << tc.from << (tc.left ? " Left" : " Right");
+    EXPECT_EQ(texts[tc.item - 1], tc.to)
+        << tc.item << " " << tc.from << (tc.left ? " Left" : " Right");
     EXPECT_EQ(console.BellCount(), tc.bells) << tc.item << " " << tc.from;
     EXPECT_LE(texts[tc.item - 1].size(), MaxValueText);
   }
@@ -118,14 +138,21 @@ TEST(DefaultsMenu, KeysChangeTheShownValueAndWipeLongerOnes) {
 TEST(DefaultsMenu, LeavingStoresEveryItemWithEnterOrEsc) {
   for (const Keys& leave : {Keys().Enter(), Keys().Esc()}) {
     Keys keys = OpenDefaults()
-                    .Right()          // gain exponent 1.81
-                    .Down().Left()    // dashed
-                    .Down().Left()    // 47 loci
-                    .Down().Right()   // print mode 2
-                    .Down().Left()    // vertical
-                    .Down().Left(30)  // size 25
-                    .Down().Left()    // unit circle
-                    .Down().Right()   // variable
+                    .Right()  // gain exponent 1.81
+                    .Down()
+                    .Left()  // dashed
+                    .Down()
+                    .Left()  // 47 loci
+                    .Down()
+                    .Right()  // print mode 2
+                    .Down()
+                    .Left()  // vertical
+                    .Down()
+                    .Left(30)  // size 25
+                    .Down()
+                    .Left()  // unit circle
+                    .Down()
+                    .Right()  // variable
                     .Then(leave);
     ProgramRun run(keys, StopAtKeyWait());
     run.Run();
@@ -173,8 +200,8 @@ TEST(DefaultsMenu, OnlyTheCalculationsInputsInvalidateTheLoci) {
   };
   const Case cases[] = {
       {Keys(), true},
-      {Keys().Right().Left(), true},           // 1.81 and back to 1.90
-      {Keys().Down(2).Left().Right(), true},   // 47 and back to 45
+      {Keys().Right().Left(), true},          // 1.81 and back to 1.90
+      {Keys().Down(2).Left().Right(), true},  // 47 and back to 45
       {Keys().Down().Left().Down(2).Left().Down().Right().Down().Left().Down().Left().Down().Left(),
        true},
       {Keys().Right(), false},
