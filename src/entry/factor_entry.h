@@ -30,8 +30,9 @@ struct DefaultFactors {
 // starting guesses (from `rng`) until found, up to MaxZeroTries times,
 // then by the fallback solver; the denominator's get one search and the
 // fallback. Where even that fails, the program ends with exit code 0.
-DefaultFactors FindDefaultFactors(Console& console, Random& rng, const TransferFunction& tf,
-                                  const LocusSolvers& solvers = {});
+[[nodiscard]] DefaultFactors FindDefaultFactors(Console& console, Random& rng,
+                                                const TransferFunction& tf,
+                                                const LocusSolvers& solvers = {});
 
 // The whole entry; on return the vectors hold coefficients again and
 // TfDefined is set. Accepting every default gives back the polynomials that
