@@ -2,8 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps build run run87 test test-sanitize bench clean
+.PHONY: all deps build run run87 test test-sanitize bench clean install install-files uninstall
 
 all: build
 
@@ -33,3 +35,26 @@ bench: build
 
 clean:
 	rm -rf build build-sanitize
+
+# Installs both programs, the man page, the manual and the examples. The
+# man page names the installed paths, so it gets the PREFIX written in.
+# install-files only copies what $(BUILD) already holds, without building.
+BINDIR = $(DESTDIR)$(PREFIX)/bin
+MAN1DIR = $(DESTDIR)$(PREFIX)/share/man/man1
+DOCDIR = $(DESTDIR)$(PREFIX)/share/doc/tarq
+
+install: build
+	@$(MAKE) --no-print-directory install-files
+
+install-files:
+	install -d "$(BINDIR)" "$(MAN1DIR)" "$(DOCDIR)/examples"
+	install -m 755 "$(BUILD)/tarq" "$(BUILD)/tarq87" "$(BINDIR)"
+	sed -e 's|/usr/local|$(PREFIX)|g' tarq.1 > "$(MAN1DIR)/tarq.1"
+	chmod 644 "$(MAN1DIR)/tarq.1"
+	ln -sf tarq.1 "$(MAN1DIR)/tarq87.1"
+	install -m 644 TARQ.DOC "$(DOCDIR)"
+	install -m 644 examples/* "$(DOCDIR)/examples"
+
+uninstall:
+	rm -f "$(BINDIR)/tarq" "$(BINDIR)/tarq87" "$(MAN1DIR)/tarq.1" "$(MAN1DIR)/tarq87.1"
+	rm -rf "$(DOCDIR)"

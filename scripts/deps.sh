@@ -3,7 +3,8 @@
 # installs the missing ones when run as root; otherwise prints the line.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev tmux)
+packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
+  groff-base man-db)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/exit.h"
+#include "screen/toolkit.h"
 #include "shell/menu_actions.h"
 #include "shell/texts.h"
 
@@ -116,6 +117,7 @@ int RunTarq(Platform& p) {
 
 int RunTarqOn(Platform& p, ProgramState& state) {
   try {
+    InitScreenToolkit(p.console);
     InitTransferFunction(state.Tf);
     state.GainLimit = 1.0;
     InitSettings(state);

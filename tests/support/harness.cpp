@@ -37,7 +37,10 @@ ProgramRun::ProgramRun(const Keys& keys, RunOptions options)
     : env(options.Env),
       keyboard(console, keys.Codes),
       platform{console, keyboard, clock, env},
-      options_(std::move(options)) {}
+      files(dir.Path()),
+      options_(std::move(options)) {
+  platform.files = options_.Files != nullptr ? options_.Files : &files;
+}
 
 RunResult ProgramRun::Run() {
   RunResult result;

@@ -10,6 +10,7 @@
 
 #include "numeric/state.h"
 #include "platform/platform.h"
+#include "support/files_double.h"
 
 namespace tarq::test {
 
@@ -88,6 +89,8 @@ struct RunResult {
 struct RunOptions {
   bool ExpectExhaustion = false;  // stopping at a key wait is what the test wants
   std::map<std::string, std::string> Env;
+  // File services to use instead of the real ones on the run's directory.
+  FileSystem* Files = nullptr;
 };
 
 // A whole program on test doubles, with its console kept for inspection.
@@ -100,7 +103,9 @@ class ProgramRun {
   MapEnvironment env;
   ScriptedKeyboard keyboard;
   Platform platform;
-  ProgramState state;  // the program's state, as the run left it
+  TempDir dir;            // a fresh current directory for this run
+  PosixFileSystem files;  // real files, relative names inside `dir`
+  ProgramState state;     // the program's state, as the run left it
 
  private:
   RunOptions options_;

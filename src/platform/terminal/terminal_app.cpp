@@ -1,12 +1,87 @@
+// TARQ on the real terminal: the checks, the platform, the way out.
 #include "platform/terminal/terminal_app.h"
 
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
+
+#include "build.h"
+#include "platform/environment.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "platform/terminal/terminal_io.h"
+#include "platform/terminal/tty.h"
 
 namespace tarq {
 
-int RunOnTerminal(const std::function<int(Platform&)>&) {
-  std::fputs("tarq: the terminal front end is not built yet\n", stderr);
-  return 1;
+namespace {
+
+// Whether the user's locale speaks UTF-8. Only the character type is
+// asked, in a locale object of its own: the process's locale (and with it
+// the decimal point of every number TARQ formats) stays "C".
+bool LocaleIsUtf8() {
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (loc == static_cast<locale_t>(nullptr)) return false;
+  const char* codeset = nl_langinfo_l(CODESET, loc);
+  bool utf8 = codeset != nullptr &&
+              (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  freelocale(loc);
+  return utf8;
+}
+
+// The real machine under the program. The graphics display, the printer
+// port and the file services are added here as they are built.
+struct RealMachine {
+  RealMachine(terminal::TerminalSession& session, bool utf8)
+      : display(console, session, utf8), keyboard(session, display, utf8), clock(display) {
+    console.OnBell([this] { display.Bell(); });
+  }
+  Platform MakePlatform() {
+    Platform p{console, keyboard, clock, env};
+    p.files = &files;
+    return p;
+  }
+
+  Console console;
+  terminal::TerminalDisplay display;
+  terminal::TerminalKeyboard keyboard;
+  terminal::TerminalClock clock;
+  ProcessEnvironment env;
+  PosixFileSystem files;  // relative names against the current directory
+};
+
+}  // namespace
+
+int RunOnTerminal(const std::function<int(Platform&)>& program) {
+  if (!isatty(STDIN_FILENO)) {
+    std::fprintf(stderr, "%s: standard input is not a terminal\n", BuildName);
+    return 2;
+  }
+  bool utf8 = LocaleIsUtf8();
+  terminal::TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
+  std::string error;
+  if (!session.Open(error)) {
+    std::fprintf(stderr, "%s: cannot set up the terminal: %s\n", BuildName, error.c_str());
+    return 2;
+  }
+  RealMachine machine(session, utf8);
+  Platform platform = machine.MakePlatform();
+  int code;
+  try {
+    code = program(platform);
+  } catch (const ProgramExit& e) {
+    code = e.Code;
+  } catch (...) {
+    machine.display.Leave();
+    session.Close();
+    throw;
+  }
+  machine.display.Leave();
+  session.Close();
+  return code;
 }
 
 }  // namespace tarq

@@ -1,0 +1,124 @@
+// DOS file services on a POSIX file system.
+//
+// Text files are written with CR LF after every line and no end-of-file
+// marker; reading accepts CR LF, LF and CR line ends (and stops at a DOS
+// end-of-file byte, 1Ah). Relative names are taken relative to the base
+// directory the service was given: the process's current directory in the
+// program, a temporary directory in the tests.
+//
+// Writing never leaves a regular file half-written: the new text goes into
+// a temporary file in the same directory, which is then renamed over the
+// old one. A symbolic link is followed, so its target is replaced and the
+// link kept; the replaced file keeps its permission bits. A target that is
+// not a regular file (a device, a FIFO) is written in place, without ever
+// blocking; a directory is refused.
+//
+// Directory entries carry DOS attribute bytes derived from the entry:
+// every directory exactly 10h; anything else 20h (archive), plus 01h when
+// the user cannot write it and 02h when its name begins with ".".
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarq {
+
+namespace attr {
+inline constexpr std::uint8_t ReadOnly = 0x01;
+inline constexpr std::uint8_t Hidden = 0x02;
+inline constexpr std::uint8_t Directory = 0x10;
+inline constexpr std::uint8_t Archive = 0x20;
+}  // namespace attr
+
+enum class FileKind { Missing, Regular, Directory, Other };
+
+// The outcome of a file operation; Error is a short reason for the user.
+struct [[nodiscard]] FileResult {
+  bool Ok = true;
+  std::string Error;
+  explicit operator bool() const { return Ok; }
+  static FileResult Failure(std::string why) { return FileResult{false, std::move(why)}; }
+};
+
+struct DirEntry {
+  std::string Name;
+  std::uint8_t Attr = attr::Archive;
+};
+
+// Limits of one read: lines longer than MaxLineLength are cut (the rest of
+// the line skipped), and reading stops after MaxLines lines.
+struct ReadLimits {
+  std::size_t MaxLineLength = 255;
+  std::size_t MaxLines = static_cast<std::size_t>(-1);
+};
+
+// DOS wildcard matching, without regard to case. Mask and name are split
+// at their last "."; "*" matches the rest of its part, "?" one character or
+// the end of its part. A mask without "." matches names without one only;
+// "*.*" matches every name.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // What the name is, following links; never opens it.
+  virtual FileKind Kind(const std::string& name) = 0;
+  bool Exists(const std::string& name) { return Kind(name) != FileKind::Missing; }
+  // The lines of a regular file; anything else is refused.
+  virtual FileResult ReadLines(const std::string& name, ReadLimits limits,
+                               std::vector<std::string>& lines) = 0;
+  // Replaces (or creates) the file with these lines, each ended by CR LF.
+  virtual FileResult WriteLines(const std::string& name, const std::vector<std::string>& lines) = 0;
+  // Every entry of a directory ("" is the base directory), "." and ".."
+  // included, with its attribute byte.
+  virtual FileResult ListDirectory(const std::string& dir, std::vector<DirEntry>& entries) = 0;
+  // True when both names exist and are the same file.
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+};
+
+// The real file system. The system calls that create, write and close a
+// file being written go through the virtual hooks, so that a test double
+// can make them fail the way a full disk or a read-only medium does.
+class PosixFileSystem : public FileSystem {
+ public:
+  // Relative names resolve against baseDir; "" means the current directory.
+  explicit PosixFileSystem(std::string baseDir = {});
+
+  FileKind Kind(const std::string& name) override;
+  FileResult ReadLines(const std::string& name, ReadLimits limits,
+                       std::vector<std::string>& lines) override;
+  FileResult WriteLines(const std::string& name, const std::vector<std::string>& lines) override;
+  FileResult ListDirectory(const std::string& dir, std::vector<DirEntry>& entries) override;
+  bool SameFile(const std::string& a, const std::string& b) override;
+
+  // The name as the operating system sees it.
+  std::string Resolve(const std::string& name) const;
+
+ protected:
+  // Each returns what the system call returns and sets errno as it does.
+  virtual int SysCreateTemp(std::string& pathTemplate);                 // mkstemp
+  virtual int SysOpenForWrite(const std::string& path, int flags, mode_t mode);  // open
+  virtual ssize_t SysWrite(int fd, const char* data, std::size_t size);  // write
+  virtual int SysClose(int fd);                                          // close
+
+ private:
+  FileResult WriteAll(int fd, const std::string& data);
+  FileResult ReplaceRegular(const std::string& target, const std::string& data, bool existed,
+                            mode_t mode, uid_t uid, gid_t gid);
+  FileResult WriteInPlace(const std::string& target, int flags, mode_t mode,
+                          const std::string& data);
+
+  std::string base_;
+};
+
+struct Platform;
+// The platform's file services; the real file system on the current
+// directory when the platform was built without any.
+FileSystem& FilesOf(Platform& p);
+
+}  // namespace tarq

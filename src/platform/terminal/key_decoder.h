@@ -1,0 +1,58 @@
+// Turns the bytes a terminal sends into PC key codes.
+//
+// The decoder is fed bytes as they arrive (`Add`) and told how long the
+// input has been quiet (`Timeout`); it knows no clock and no file, so every
+// case is tested with bytes and numbers alone. Keys come out as the PC
+// keyboard gives them: ordinary keys their code, extended keys 0 followed
+// by the scan code.
+//
+// An Esc byte may start a key's escape sequence (CSI "Esc [" or SS3
+// "Esc O") or be the Esc key itself. The decoder holds it until the rest of
+// a sequence arrives or the input has been quiet for `EscDelayMs`; then it
+// is the Esc key. Terminals send a whole sequence in one write, so a short
+// delay keeps Esc snappy without splitting arrows.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace tarq::terminal {
+
+class KeyDecoder {
+ public:
+  static constexpr int EscDelayMs = 40;
+
+  // `utf8`: the terminal sends UTF-8; characters outside ASCII then come out
+  // as their CP437 codes where the code page has them.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  void Add(std::uint8_t byte);
+  // The input has been quiet for `elapsedMs` since the last byte.
+  void Timeout(int elapsedMs);
+
+  // True while bytes are held back waiting for the rest of a sequence.
+  bool Pending() const { return !held_.empty(); }
+  bool HasKey() const { return !keys_.empty(); }
+  // The next key code; only when HasKey().
+  int TakeKey();
+
+ private:
+  void Decode(bool quiet);
+  bool DecodeEscape(bool quiet);
+  bool DecodeUtf8(bool quiet);
+  void Emit(int code) { keys_.push_back(code); }
+  void EmitExtended(int scan) {
+    keys_.push_back(0);
+    keys_.push_back(scan);
+  }
+  void EmitCsi(const std::string& params, char final);
+  void EmitSs3(char final);
+
+  bool utf8_;
+  std::string held_;
+  bool skipping_ = false;  // dropping the tail of an overlong sequence
+  std::deque<int> keys_;
+};
+
+}  // namespace tarq::terminal

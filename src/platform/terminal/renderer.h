@@ -1,0 +1,66 @@
+// Draws the text-screen model on a VT/xterm terminal.
+//
+// The renderer remembers the cells it has drawn and turns the next state of
+// the console into the bytes that bring the terminal there: only changed
+// cells are written, each as its glyph in its colours, then the cursor is
+// placed and shaped. The screen sits at the terminal's top-left corner.
+// It produces bytes and writes nothing itself, so it is tested without a
+// terminal.
+//
+// Colours: attribute 07h is the terminal's own default colours, so the
+// program looks native in a light or dark terminal; the intensity bit is
+// bold (with the bright palette for the other colours); black on grey is
+// reverse video. The PC numbers its colours blue-green-red from bit 0 and
+// ANSI red-green-blue, so bits 0 and 2 swap on the way.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+
+namespace tarq::terminal {
+
+// The SGR sequence that selects PC attribute `attr` from any state.
+std::string SgrForAttr(std::uint8_t attr);
+
+// The notice shown instead of the screen while the terminal is smaller than
+// 80x25. Plain ASCII.
+std::string SizeNotice(int cols, int rows);
+
+// Writes into `buf` (at least 64 bytes) the bytes that leave the terminal
+// usable after the program: attributes reset, cursor visible and of the
+// terminal's own shape, on the line below row `lastUsedRow` (0: home).
+// Returns the length. It allocates nothing and calls nothing but
+// arithmetic, so a signal handler may use it.
+std::size_t FormatLeaveSequence(char* buf, int lastUsedRow);
+
+class ScreenRenderer {
+ public:
+  explicit ScreenRenderer(bool utf8) : utf8_(utf8) {}
+
+  // The bytes from what was drawn last to the state of `console`; empty
+  // when nothing changed.
+  std::string Render(const Console& console);
+  // The terminal's contents are unknown (start, resize, size notice): the
+  // next Render clears it and draws everything.
+  void Invalidate() { valid_ = false; }
+  // The last row of what was drawn that shows anything (0: none).
+  int LastUsedRow() const;
+
+ private:
+  void AppendGlyph(std::string& out, std::uint8_t ch) const;
+  void MoveTo(std::string& out, int col, int row);
+
+  bool utf8_;
+  bool valid_ = false;
+  std::array<Cell, ScreenCols * ScreenRows> drawn_{};
+  int sgr_ = -1;                 // attribute selected on the terminal; -1 unknown
+  int termCol_ = 0, termRow_ = 0;  // terminal cursor; 0 unknown
+  bool cursorShown_ = false;
+  int cursorStyle_ = -1;         // last cursor style sent; -1 none
+};
+
+}  // namespace tarq::terminal

@@ -1,0 +1,119 @@
+#include "platform/terminal/terminal_io.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/exit.h"
+
+namespace tarq::terminal {
+
+TerminalDisplay::TerminalDisplay(const Console& console, TerminalSession& session, bool utf8)
+    : console_(console), session_(session), renderer_(utf8) {
+  session_.Size(cols_, rows_);
+}
+
+void TerminalDisplay::Flush() {
+  std::string out;
+  out.swap(bells_);
+  if (TooSmall()) {
+    if (!noticeShown_) {
+      out += SizeNotice(cols_, rows_);
+      noticeShown_ = true;
+      renderer_.Invalidate();
+    }
+  } else {
+    noticeShown_ = false;
+    out += renderer_.Render(console_);
+    session_.SetLastUsedRow(renderer_.LastUsedRow());
+  }
+  if (!out.empty()) session_.Write(out);
+}
+
+void TerminalDisplay::Resized() {
+  session_.Size(cols_, rows_);
+  noticeShown_ = false;
+  renderer_.Invalidate();
+}
+
+void TerminalDisplay::Leave() {
+  try {
+    Flush();
+  } catch (const TerminalGone&) {
+  }
+  char buf[64];
+  std::size_t n = FormatLeaveSequence(buf, TooSmall() ? 0 : renderer_.LastUsedRow());
+  if (TooSmall()) session_.WriteQuietly("\x1b[H\x1b[2J");
+  session_.WriteQuietly(std::string_view(buf, n));
+}
+
+bool TerminalKeyboard::KeyPressed() {
+  if (!decoder_.HasKey()) Pump(0);
+  return decoder_.HasKey();
+}
+
+int TerminalKeyboard::ReadKey() {
+  while (!decoder_.HasKey()) Pump(-1);
+  return TakeKey();
+}
+
+int TerminalKeyboard::TakeKey() {
+  int k = decoder_.TakeKey();
+  // Byte 3 only arrives when the terminal sends no SIGINT for Ctrl-C;
+  // it ends the program the same way.
+  if (k == 3) EndProgram(InterruptExitCode);
+  return k;
+}
+
+void TerminalKeyboard::Pump(int timeoutMs) {
+  try {
+    display_.Flush();
+    int wait = timeoutMs;
+    if (decoder_.Pending()) {
+      auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_);
+      int left = std::max(0, KeyDecoder::EscDelayMs - static_cast<int>(quiet.count()));
+      wait = timeoutMs < 0 ? left : std::min(left, timeoutMs);
+    }
+    switch (session_.Wait(wait)) {
+      case TerminalSession::Event::Wake:
+        if (session_.DrainWake()) {
+          session_.ReenterRawMode();
+          display_.Redraw();
+        }
+        display_.Resized();
+        break;
+      case TerminalSession::Event::Input: {
+        std::uint8_t buf[256];
+        std::size_t n = session_.Read(buf, sizeof buf);
+        // Keys typed while the screen cannot be shown are dropped.
+        if (!display_.TooSmall())
+          for (std::size_t i = 0; i < n; ++i) decoder_.Add(buf[i]);
+        if (n > 0) lastByte_ = Clock::now();
+        break;
+      }
+      case TerminalSession::Event::Timeout:
+        break;
+    }
+    if (decoder_.Pending()) {
+      auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_);
+      decoder_.Timeout(static_cast<int>(quiet.count()));
+    }
+  } catch (const TerminalGone&) {
+    EndProgram(InputGoneExitCode);
+  }
+}
+
+void TerminalClock::Delay(int milliseconds) {
+  try {
+    display_.Flush();
+  } catch (const TerminalGone&) {
+    EndProgram(InputGoneExitCode);
+  }
+  if (milliseconds <= 0) return;
+  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace tarq::terminal

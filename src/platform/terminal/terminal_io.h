@@ -1,0 +1,82 @@
+// The real keyboard, screen output and clock on a terminal session.
+//
+// `TerminalDisplay` draws the console model whenever the program is about
+// to wait (for a key or a pause), so the screen is always current while the
+// user looks at it and never redrawn in between. `TerminalKeyboard` waits
+// for bytes in poll(), feeds them to the key decoder and hands out the PC
+// key codes; the end of input or a hang-up ends the program with exit
+// code 1, through the normal way out.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/tty.h"
+
+namespace tarq::terminal {
+
+// Exit code when standard input ends or the terminal goes away.
+inline constexpr int InputGoneExitCode = 1;
+// Exit code of Ctrl-C, as a shell reports a death by SIGINT.
+inline constexpr int InterruptExitCode = 130;
+
+class TerminalDisplay {
+ public:
+  TerminalDisplay(const Console& console, TerminalSession& session, bool utf8);
+
+  // Brings the terminal up to date: the screen, or the size notice while
+  // the terminal is too small. Pending bells go out too.
+  void Flush();
+  // Measures the terminal again; a resize redraws everything.
+  void Resized();
+  void Redraw() { renderer_.Invalidate(); }
+  bool TooSmall() const { return cols_ < ScreenCols || rows_ < ScreenRows; }
+  void Bell() { bells_ += '\a'; }
+  // The last screen, then attributes reset and the cursor below it. Never
+  // throws.
+  void Leave();
+
+ private:
+  const Console& console_;
+  TerminalSession& session_;
+  ScreenRenderer renderer_;
+  int cols_ = ScreenCols, rows_ = ScreenRows;
+  bool noticeShown_ = false;
+  std::string bells_;
+};
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  TerminalKeyboard(TerminalSession& session, TerminalDisplay& display, bool utf8)
+      : session_(session), display_(display), decoder_(utf8) {}
+  bool KeyPressed() override;
+  int ReadKey() override;
+
+ private:
+  // One round of waiting: at most `timeoutMs` (-1: until something happens).
+  void Pump(int timeoutMs);
+  int TakeKey();
+
+  using Clock = std::chrono::steady_clock;
+  TerminalSession& session_;
+  TerminalDisplay& display_;
+  KeyDecoder decoder_;
+  Clock::time_point lastByte_{};
+};
+
+// The millisecond pause; the screen is brought up to date first.
+class TerminalClock : public tarq::Clock {
+ public:
+  explicit TerminalClock(TerminalDisplay& display) : display_(display) {}
+  void Delay(int milliseconds) override;
+
+ private:
+  TerminalDisplay& display_;
+};
+
+}  // namespace tarq::terminal

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/renderer.h"
+
+namespace tarq::terminal {
+namespace {
+
+// A small VT terminal that understands what the renderer may send: cursor
+// position, erase display, SGR, cursor style and visibility, BEL, UTF-8
+// glyphs. Any other control byte, or a glyph past the last column, is
+// recorded as a fault.
+struct MiniTerminal {
+  struct Slot {
+    std::string Glyph = " ";
+    std::string Sgr = "0";
+  };
+  std::array<std::array<Slot, ScreenCols>, ScreenRows> grid{};
+  int row = 1, col = 1;
+  std::string sgr = "0";
+  bool cursorVisible = true;
+  int cursorStyle = 0;
+  int glyphsWritten = 0;
+  int clears = 0;
+  int bells = 0;
+  std::string faults;
+
+  void Feed(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1b) {
+        i = Escape(bytes, i);
+      } else if (b == 7) {
+        ++bells;
+        ++i;
+      } else if (b < 0x20 || b == 0x7f) {
+        faults += "control byte " + std::to_string(b) + "; ";
+        ++i;
+      } else {
+        std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        std::string glyph = bytes.substr(i, len);
+        if (len == 2 && static_cast<unsigned char>(glyph[0]) == 0xC2 &&
+            static_cast<unsigned char>(glyph[1]) < 0xA0)
+          faults += "C1 control; ";
+        Put(glyph);
+        i += len;
+      }
+    }
+  }
+
+  void Put(const std::string& glyph) {
+    if (col > ScreenCols || row > ScreenRows) {
+      faults += "glyph outside the screen; ";
+      return;
+    }
+    grid[row - 1][col - 1] = Slot{glyph, sgr};
+    ++col;
+    ++glyphsWritten;
+  }
+
+  std::size_t Escape(const std::string& s, std::size_t i) {
+    if (i + 1 >= s.size() || s[i + 1] != '[') {
+      faults += "bare escape; ";
+      return i + 1;
+    }
+    std::size_t j = i + 2;
+    while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7e)) ++j;
+    std::string params = s.substr(i + 2, j - i - 2);
+    char final = j < s.size() ? s[j] : '?';
+    switch (final) {
+      case 'H': {
+        row = std::atoi(params.c_str());
+        std::size_t semi = params.find(';');
+        col = semi == std::string::npos ? 1 : std::atoi(params.c_str() + semi + 1);
+        if (params.empty()) row = col = 1;
+        break;
+      }
+      case 'J':
+        for (auto& r : grid) r.fill(Slot{" ", sgr});
+        ++clears;
+        break;
+      case 'm': sgr = params; break;
+      case 'q': cursorStyle = std::atoi(params.c_str()); break;
+      case 'h': if (params == "?25") cursorVisible = true; break;
+      case 'l': if (params == "?25") cursorVisible = false; break;
+      default: faults += "unknown sequence " + params + final + "; ";
+    }
+    return j + 1;
+  }
+
+  std::string Glyph(int c, int r) const { return grid[r - 1][c - 1].Glyph; }
+  std::string Sgr(int c, int r) const { return grid[r - 1][c - 1].Sgr; }
+};
+
+// The parameters of SgrForAttr's sequence, as the mini terminal keeps them.
+std::string SgrParams(std::uint8_t attr) {
+  std::string s = SgrForAttr(attr);
+  return s.substr(2, s.size() - 3);
+}
+
+std::string Utf8(char32_t cp) {
+  std::string s;
+  AppendUtf8(s, cp);
+  return s;
+}
+
+// Every code in every attribute: code i with attribute i in cell i.
+Console AllCodes() {
+  Console console;
+  for (int i = 0; i < 256; ++i) {
+    console.GotoXY(i % ScreenCols + 1, i / ScreenCols + 1);
+    console.WriteCellsAtCursor(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 1);
+  }
+  return console;
+}
+
+TEST(Cp437, GlyphSpotChecks) {
+  struct {
+    std::uint8_t code;
+    const char* glyph;
+    char ascii;
+  } const cases[] = {
+      {0x00, " ", ' '}, {0x01, "☺", 'o'}, {0x07, "•", '*'}, {0x0A, "◙", 'O'}, {0x0D, "♪", '!'},
+      {0x1B, "←", '<'}, {0x41, "A", 'A'}, {0x7F, "⌂", '^'}, {0x80, "Ç", 'C'}, {0x82, "é", 'e'},
+      {0xB0, "░", '#'}, {0xB3, "│", '|'}, {0xC4, "─", '-'}, {0xC9, "╔", '+'}, {0xCD, "═", '='},
+      {0xDB, "█", '#'}, {0xE3, "π", 'p'}, {0xE6, "µ", 'u'}, {0xF8, "°", 'o'}, {0xFE, "■", '#'},
+      {0xFF, " ", ' '},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8(Cp437ToUnicode(c.code)), c.glyph) << int(c.code);
+    EXPECT_EQ(Cp437ToAscii(c.code), c.ascii) << int(c.code);
+  }
+}
+
+TEST(Cp437, TypedCharactersMapBackToTheirCodes) {
+  for (int i = 32; i < 255; ++i) {
+    if (i == 127) continue;  // ⌂ is typed as nothing; DEL is Backspace
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(i))), i) << i;
+  }
+  EXPECT_EQ(UnicodeToCp437(U'€'), -1);
+  EXPECT_EQ(UnicodeToCp437(U'\n'), -1);
+}
+
+TEST(Renderer, AttributesMapToTerminalColours) {
+  struct {
+    std::uint8_t attr;
+    const char* sgr;
+  } const cases[] = {
+      {0x07, "\x1b[0m"},          // normal: the terminal's own colours
+      {0x0F, "\x1b[0;1m"},        // bright: bold
+      {0x01, "\x1b[0;34m"},       // PC blue is ANSI 4
+      {0x04, "\x1b[0;31m"},       // PC red is ANSI 1
+      {0x06, "\x1b[0;33m"},       // brown/yellow stays 3
+      {0x0C, "\x1b[0;1;91m"},     // light red
+      {0x08, "\x1b[0;1;90m"},     // dark grey
+      {0x1E, "\x1b[0;1;93;44m"},  // yellow on blue
+      {0x17, "\x1b[0;37;44m"},    // grey on blue: the foreground is explicit
+      {0x70, "\x1b[0;7m"},        // black on grey: reverse video
+      {0x47, "\x1b[0;37;41m"},
+      {0x87, "\x1b[0m"},          // the blink bit is not shown
+  };
+  for (const auto& c : cases) EXPECT_EQ(SgrForAttr(c.attr), c.sgr) << int(c.attr);
+}
+
+TEST(Renderer, EveryCodeInEveryAttributeDrawsItsGlyphAndNoControlByte) {
+  Console console = AllCodes();
+  for (bool utf8 : {true, false}) {
+    ScreenRenderer renderer(utf8);
+    MiniTerminal term;
+    term.Feed(renderer.Render(console));
+    EXPECT_EQ(term.faults, "") << "utf8=" << utf8;
+    for (int i = 0; i < 256; ++i) {
+      int c = i % ScreenCols + 1, r = i / ScreenCols + 1;
+      auto code = static_cast<std::uint8_t>(i);
+      std::string want = utf8 ? Utf8(Cp437ToUnicode(code)) : std::string(1, Cp437ToAscii(code));
+      EXPECT_EQ(term.Glyph(c, r), want) << "code " << i << " utf8=" << utf8;
+      EXPECT_EQ(term.Sgr(c, r), SgrParams(code)) << "code " << i;
+      if (!utf8) {
+        ASSERT_EQ(want.size(), 1u);
+        EXPECT_TRUE(want[0] >= 32 && want[0] < 127) << "code " << i;
+      }
+    }
+  }
+}
+
+TEST(Renderer, TextWrittenByTheConsoleAppearsAtItsPlace) {
+  Console console;
+  console.GotoXY(10, 3);
+  console.HighVideo();
+  console.Write("MENU");
+  console.LowVideo();
+  console.GotoXY(80, 25);
+  console.WriteCellsAtCursor(0xC9, 0x1F, 1);
+  ScreenRenderer renderer(true);
+  MiniTerminal term;
+  term.Feed(renderer.Render(console));
+  EXPECT_EQ(term.faults, "");
+  EXPECT_EQ(term.clears, 1);
+  EXPECT_EQ(term.Glyph(9, 3) + term.Glyph(10, 3) + term.Glyph(13, 3) + term.Glyph(14, 3), " MU ");
+  EXPECT_EQ(term.Sgr(10, 3), "0;1");
+  EXPECT_EQ(term.Glyph(80, 25), "╔");
+  EXPECT_EQ(term.Sgr(80, 25), "0;1;97;44");
+  // The cursor sits where the console's is, visible, with the PC's
+  // underline shape.
+  EXPECT_EQ(term.col, 80);
+  EXPECT_EQ(term.row, 25);
+  EXPECT_TRUE(term.cursorVisible);
+  EXPECT_EQ(term.cursorStyle, 3);
+}
+
+TEST(Renderer, OnlyChangedCellsAreRedrawn) {
+  Console console;
+  console.Write("Hello, world");
+  ScreenRenderer renderer(true);
+  MiniTerminal term;
+  term.Feed(renderer.Render(console));
+  EXPECT_EQ(renderer.Render(console), "");  // nothing changed: nothing sent
+
+  console.GotoXY(1, 1);
+  console.Write("J");
+  console.GotoXY(13, 1);
+  int before = term.glyphsWritten;
+  term.Feed(renderer.Render(console));
+  EXPECT_EQ(term.glyphsWritten - before, 1);
+  EXPECT_EQ(term.Glyph(1, 1) + term.Glyph(2, 1), "Je");
+  EXPECT_EQ(term.clears, 1);
+  EXPECT_EQ(term.faults, "");
+
+  // A cursor move alone sends only the cursor.
+  console.GotoXY(5, 7);
+  before = term.glyphsWritten;
+  term.Feed(renderer.Render(console));
+  EXPECT_EQ(term.glyphsWritten, before);
+  EXPECT_EQ(term.col, 5);
+  EXPECT_EQ(term.row, 7);
+
+  // After Invalidate everything is drawn again on a cleared terminal.
+  renderer.Invalidate();
+  MiniTerminal fresh;
+  fresh.Feed(renderer.Render(console));
+  EXPECT_EQ(fresh.clears, 1);
+  EXPECT_EQ(fresh.Glyph(1, 1) + fresh.Glyph(2, 1), "Je");
+}
+
+TEST(Renderer, CursorShapeAndHiding) {
+  Console console;
+  ScreenRenderer renderer(true);
+  MiniTerminal term;
+  console.SetCursorShape({0, 7, false});
+  term.Feed(renderer.Render(console));
+  EXPECT_TRUE(term.cursorVisible);
+  EXPECT_EQ(term.cursorStyle, 1);  // a full-height cursor is a block
+  console.SetCursorShape({6, 7, true});
+  term.Feed(renderer.Render(console));
+  EXPECT_FALSE(term.cursorVisible);
+  // A cursor below the screen (a window moved past row 25) is not shown.
+  console.SetCursorShape({6, 7, false});
+  console.SetWindow({1, 1, 80, 26});
+  console.GotoXY(1, 26);
+  term.Feed(renderer.Render(console));
+  EXPECT_FALSE(term.cursorVisible);
+}
+
+TEST(Renderer, LeavesTheCursorBelowTheLastUsedRow) {
+  Console console;
+  ScreenRenderer renderer(true);
+  renderer.Render(console);
+  EXPECT_EQ(renderer.LastUsedRow(), 0);
+  console.GotoXY(4, 6);
+  console.Write("Normal termination");
+  console.GotoXY(1, 9);
+  console.WriteCellsAtCursor(' ', 0x07, 80);  // blank in normal colours: unused
+  console.GotoXY(1, 8);
+  console.WriteCellsAtCursor(' ', 0x07, 80);
+  renderer.Render(console);
+  EXPECT_EQ(renderer.LastUsedRow(), 6);
+  console.GotoXY(1, 10);
+  console.WriteCellsAtCursor(' ', 0x70, 1);  // a blank on grey shows
+  renderer.Render(console);
+  EXPECT_EQ(renderer.LastUsedRow(), 10);
+
+  char buf[64];
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 6)), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[6;1H\r\n");
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 25)), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n");
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 0)), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[1;1H");
+}
+
+TEST(Renderer, SizeNoticeSaysWhatIsNeeded) {
+  std::string notice = SizeNotice(60, 20);
+  EXPECT_NE(notice.find("80 columns and 25 rows"), std::string::npos);
+  EXPECT_NE(notice.find("60 columns and 20 rows"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarq::terminal
