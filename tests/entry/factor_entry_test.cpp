@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entry/tf_file.h"
 #include "entry_support.h"
 #include "platform/exit.h"
 
@@ -324,6 +325,33 @@ TEST(FactorEntry, LeadingZerosAndAZeroDenominatorNeverDivideByZero) {
   // 1, whose first factor is offered as 1: D = s + 1.
   EXPECT_EQ(tf.DenOrder, 1);
   ExpectCoefs(1, tf.DenCoef, {1, 1});
+}
+
+TEST(FactorEntry, ZeroLeadingCoefficientsReadFromAFile) {
+  // N = 0 s^2 + 2 s + 4 and D = 0 s + 0, as a file may hold them.
+  TransferFunction stored;
+  InitTransferFunction(stored);
+  stored.NumOrder = 2;
+  stored.NumCoef[0] = {4, 0};
+  stored.NumCoef[1] = {2, 0};
+  stored.NumCoef[2] = {0, 0};
+  stored.DenCoef[0] = {0, 0};
+  stored.DenCoef[1] = {0, 0};
+  std::string bytes;
+  for (const std::string& line : TfFileLines(stored, 1)) bytes.append(line).append("\r\n");
+
+  Keys keys = Keys().Down(6).Enter().Up(3).Enter().Enter().Enter().Enter();  // read it
+  keys.Up(2).Enter().Then(KeepFactors(1, 1)).Key('y').Enter();
+  ProgramRun run(keys, StopAtKeyWait());
+  run.dir.Put("ZEROS.XFR", bytes);
+  RunResult r = run.Run();
+  ASSERT_EQ(r.KeysLeft, 0u) << r.Dump;
+  const TransferFunction& tf = run.state.Tf;
+  EXPECT_EQ(tf.NumOrder, 1);
+  ExpectCoefs(1, tf.NumCoef, {4, 2});
+  EXPECT_EQ(tf.DenOrder, 1);
+  ExpectCoefs(1, tf.DenCoef, {1, 1});
+  EXPECT_EQ(r.Bells, 0);
 }
 
 // A root finder that fails its first `failures` calls, recording what it
