@@ -19,6 +19,26 @@ void SleepMs(int milliseconds) {
 
 }  // namespace
 
+bool OverText::Open(const Framebuffer& screen) {
+  if (!inner_->Open(screen)) return false;
+  shown_ = &screen;
+  text_.ShowGraphics([this] {
+    if (shown_ != nullptr) inner_->Show(*shown_);
+  });
+  return true;
+}
+
+void OverText::Show(const Framebuffer& screen) {
+  shown_ = &screen;
+  inner_->Show(screen);
+}
+
+void OverText::Close() {
+  inner_->Close();
+  shown_ = nullptr;
+  text_.ShowText();
+}
+
 PlotDisplays::PlotDisplays(TerminalSession& session, TerminalDisplay& text, Keyboard& terminalKeys,
                            const Environment& env, bool utf8)
     : session_(session),

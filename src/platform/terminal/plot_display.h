@@ -22,6 +22,22 @@
 
 namespace tarq::terminal {
 
+// Puts a display over the text screen: while it is open the text screen is
+// not drawn, a resize draws the picture again, and closing it brings the
+// whole text screen back.
+class OverText : public GraphicsDisplay {
+ public:
+  OverText(TerminalDisplay& text, GraphicsDisplay*& inner) : text_(text), inner_(inner) {}
+  bool Open(const Framebuffer& screen) override;
+  void Show(const Framebuffer& screen) override;
+  void Close() override;
+
+ private:
+  TerminalDisplay& text_;
+  GraphicsDisplay*& inner_;
+  const Framebuffer* shown_ = nullptr;
+};
+
 class PlotDisplays {
  public:
   // Asks the terminal (when the choice depends on it) and sets up the
@@ -29,7 +45,7 @@ class PlotDisplays {
   PlotDisplays(TerminalSession& session, TerminalDisplay& text, Keyboard& terminalKeys, const Environment& env,
                bool utf8);
 
-  GraphicsDisplay& Display() { return *display_; }
+  GraphicsDisplay& Display() { return overText_; }
   // The keyboard for the program: the terminal's, or the shared one.
   Keyboard& Keys() { return shared_ ? *shared_ : terminalKeys_; }
   DisplayKind Kind() const { return kind_; }
@@ -49,6 +65,7 @@ class PlotDisplays {
   std::unique_ptr<FallbackDisplay> windowOrBraille_;
   std::unique_ptr<SharedKeyboard> shared_;
   GraphicsDisplay* display_ = &braille_;
+  OverText overText_{text_, display_};
 };
 
 }  // namespace tarq::terminal
