@@ -39,6 +39,12 @@ function(tarq_add_build name extended)
   # The root finder never reads errno; without it sqrt is one instruction.
   # The results are the same to the bit.
   target_compile_options(${name}_numeric PRIVATE -fno-math-errno)
+  # Only src/platform/window/ reads this macro: it is a feature of the
+  # machine, not of the float build.
+  if(SDL2_FOUND)
+    target_link_libraries(${name}_platform PRIVATE PkgConfig::SDL2)
+    target_compile_definitions(${name}_platform PRIVATE TARQ_HAVE_SDL2=1)
+  endif()
 
   add_executable(${name} ${PROJECT_SOURCE_DIR}/src/main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_shell)

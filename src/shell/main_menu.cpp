@@ -111,9 +111,13 @@ void MainMenu(Console& console, Keyboard& keyboard, int& choice) {
 }
 
 int RunTarq(Platform& p) {
+  ProgramState state;
+  return RunTarqOn(p, state);
+}
+
+int RunTarqOn(Platform& p, ProgramState& state) {
   try {
     InitScreenToolkit(p.console);
-    ProgramState state;
     InitTransferFunction(state.Tf);
     state.GainLimit = 1.0;
     InitSettings(state);

@@ -16,6 +16,8 @@ void MainMenu(Console& console, Keyboard& keyboard, int& choice);
 // Start-up values, the main loop and the closing banner. Returns the exit
 // code; the fatal ends of the screens unwind to here with theirs.
 int RunTarq(Platform& platform);
+// The same on a state the caller owns (and may look at afterwards).
+int RunTarqOn(Platform& platform, ProgramState& state);
 
 // False where the extended build finds no 80-bit extended type to compute in.
 bool CoprocessorPresent();

@@ -48,7 +48,7 @@ ProgramRun::ProgramRun(const Keys& keys, RunOptions options)
 RunResult ProgramRun::Run() {
   RunResult result;
   try {
-    result.ExitCode = RunTarq(platform);
+    result.ExitCode = RunTarqOn(platform, state);
   } catch (const ScriptExhausted& e) {
     result.Exhausted = true;
     if (!options_.ExpectExhaustion)

@@ -111,6 +111,7 @@ class ProgramRun {
   Platform platform;
   TempDir dir;            // a fresh current directory for this run
   PosixFileSystem files;  // real files, relative names inside `dir`
+  ProgramState state;     // the program's state, as the run left it
 
  private:
   RunOptions options_;

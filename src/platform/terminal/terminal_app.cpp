@@ -7,11 +7,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "build.h"
 #include "platform/environment.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/terminal/plot_display.h"
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/tty.h"
 
@@ -36,12 +39,14 @@ bool LocaleIsUtf8() {
 // port and the file services are added here as they are built.
 struct RealMachine {
   RealMachine(terminal::TerminalSession& session, bool utf8)
-      : display(console, session, utf8), keyboard(session, display, utf8), clock(display) {
+      : display(console, session, utf8), keyboard(session, display, utf8), clock(display),
+        plot(session, display, keyboard, env, utf8) {
     console.OnBell([this] { display.Bell(); });
   }
   Platform MakePlatform() {
-    Platform p{console, keyboard, clock, env};
+    Platform p{console, plot.Keys(), clock, env, &plot.Display()};
     p.files = &files;
+    p.printer = printer.get();
     return p;
   }
 
@@ -51,6 +56,8 @@ struct RealMachine {
   terminal::TerminalClock clock;
   ProcessEnvironment env;
   PosixFileSystem files;  // relative names against the current directory
+  terminal::PlotDisplays plot;
+  std::unique_ptr<PrinterPort> printer = OpenPrinterPort(env);  // opened on the first byte
 };
 
 }  // namespace

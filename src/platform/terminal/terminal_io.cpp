@@ -17,7 +17,9 @@ TerminalDisplay::TerminalDisplay(const Console& console, TerminalSession& sessio
 void TerminalDisplay::Flush() {
   std::string out;
   out.swap(bells_);
-  if (TooSmall()) {
+  if (graphics_) {
+    // The plot is on the screen: the text model waits until it closes.
+  } else if (TooSmall()) {
     if (!noticeShown_) {
       out += SizeNotice(cols_, rows_);
       noticeShown_ = true;
@@ -35,9 +37,11 @@ void TerminalDisplay::Resized() {
   session_.Size(cols_, rows_);
   noticeShown_ = false;
   renderer_.Invalidate();
+  if (graphics_) graphics_();
 }
 
 void TerminalDisplay::Leave() {
+  graphics_ = nullptr;  // the last text screen is what stays readable
   try {
     Flush();
   } catch (const TerminalGone&) {

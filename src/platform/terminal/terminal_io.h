@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/clock.h"
@@ -35,6 +36,13 @@ class TerminalDisplay {
   // Measures the terminal again; a resize redraws everything.
   void Resized();
   void Redraw() { renderer_.Invalidate(); }
+  // While the graphics screen is shown the text screen is not drawn (only
+  // bells go out), and a resize asks the graphics to draw itself again.
+  void ShowGraphics(std::function<void()> redrawGraphics) { graphics_ = std::move(redrawGraphics); }
+  void ShowText() {
+    graphics_ = nullptr;
+    renderer_.Invalidate();
+  }
   bool TooSmall() const { return cols_ < ScreenCols || rows_ < ScreenRows; }
   void Bell() { bells_ += '\a'; }
   // The last screen, then attributes reset and the cursor below it. Never
@@ -48,6 +56,7 @@ class TerminalDisplay {
   int cols_ = ScreenCols, rows_ = ScreenRows;
   bool noticeShown_ = false;
   std::string bells_;
+  std::function<void()> graphics_;
 };
 
 class TerminalKeyboard : public Keyboard {

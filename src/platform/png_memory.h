@@ -1,0 +1,15 @@
+// The graphics screen as a PNG image in memory, for displays that take
+// PNG data (the kitty graphics protocol).
+#pragma once
+
+#include <string>
+
+#include "platform/framebuffer.h"
+
+namespace tarq {
+
+// A one-bit grey PNG of the picture: background black, everything drawn
+// white. Empty when libpng fails (out of memory).
+std::string EncodePngInMemory(const Framebuffer& picture);
+
+}  // namespace tarq

@@ -1,0 +1,71 @@
+#include "platform/terminal/image_display.h"
+
+#include "platform/terminal/kitty.h"
+#include "platform/terminal/sixel.h"
+
+namespace tarq {
+
+namespace {
+
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kClearHome = "\x1b[0m\x1b[2J\x1b[H";
+
+}  // namespace
+
+PictureSize TerminalImageDisplay::Room(ImageProtocol protocol, const TerminalGeometry& geometry) {
+  if (geometry.CellWidth <= 0 || geometry.CellHeight <= 0) return {};
+  int rows = protocol == ImageProtocol::Sixel ? geometry.Rows - 1 : geometry.Rows;
+  return {geometry.Cols * geometry.CellWidth, std::max(1, rows) * geometry.CellHeight};
+}
+
+std::string TerminalImageDisplay::Frame(ImageProtocol protocol, const Framebuffer& screen,
+                                        const TerminalGeometry& geometry) {
+  Framebuffer picture = ResamplePicture(screen, FitPicture(screen, Room(protocol, geometry)));
+  std::string out(kHideCursor);
+  if (protocol == ImageProtocol::Kitty) out += KittyDelete();
+  out += kClearHome;
+  out += protocol == ImageProtocol::Kitty ? EncodeKitty(picture) : EncodeSixel(picture);
+  return out;
+}
+
+bool TerminalImageDisplay::Open(const Framebuffer& screen) {
+  open_ = true;
+  Show(screen);
+  return true;
+}
+
+void TerminalImageDisplay::Show(const Framebuffer& screen) {
+  if (open_) write_(Frame(protocol_, screen, geometry_()));
+}
+
+void TerminalImageDisplay::Close() {
+  if (!open_) return;
+  open_ = false;
+  std::string out;
+  if (protocol_ == ImageProtocol::Kitty) out += KittyDelete();
+  // A sixel image lives in the cells it covers; clearing them removes it.
+  out += kClearHome;
+  write_(out);
+  restoreText_();
+}
+
+bool FallbackDisplay::Open(const Framebuffer& screen) {
+  current_ = nullptr;
+  if (preferred_.Open(screen)) {
+    current_ = &preferred_;
+  } else if (fallback_.Open(screen)) {
+    current_ = &fallback_;
+  }
+  return current_ != nullptr;
+}
+
+void FallbackDisplay::Show(const Framebuffer& screen) {
+  if (current_ != nullptr) current_->Show(screen);
+}
+
+void FallbackDisplay::Close() {
+  if (current_ != nullptr) current_->Close();
+  current_ = nullptr;
+}
+
+}  // namespace tarq

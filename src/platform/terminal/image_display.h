@@ -1,0 +1,75 @@
+// The graphics screen shown in the terminal as an image, dot for dot:
+// sixel graphics or the kitty graphics protocol.
+//
+// Opening takes the terminal over: the text is cleared and the picture is
+// drawn at the top left, as large as the terminal's pixel area allows (a
+// whole factor up, or down when it is too small; see picture_scale.h).
+// Closing removes the image, clears the terminal and has the text screen
+// drawn again in full, so nothing of the plot stays over the menu.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics_display.h"
+#include "platform/picture_scale.h"
+
+namespace tarq {
+
+enum class ImageProtocol { Sixel, Kitty };
+
+// The terminal's size in cells and, when known, a cell's size in pixels.
+struct TerminalGeometry {
+  int Cols = 80, Rows = 25;
+  int CellWidth = 0, CellHeight = 0;
+};
+
+class TerminalImageDisplay : public GraphicsDisplay {
+ public:
+  using Writer = std::function<void(std::string_view)>;
+  using GeometrySource = std::function<TerminalGeometry()>;
+
+  // `write` sends bytes to the terminal, `geometry` measures it now,
+  // `restoreText` has the text screen drawn again in full.
+  TerminalImageDisplay(ImageProtocol protocol, Writer write, GeometrySource geometry,
+                       std::function<void()> restoreText)
+      : protocol_(protocol), write_(std::move(write)), geometry_(std::move(geometry)),
+        restoreText_(std::move(restoreText)) {}
+
+  bool Open(const Framebuffer& screen) override;
+  void Show(const Framebuffer& screen) override;
+  void Close() override;
+
+  // The room the picture may take on a terminal of this geometry; 0 where
+  // the pixel size is unknown. A sixel image must end above the last row,
+  // or the terminal scrolls when the cursor moves below it.
+  static PictureSize Room(ImageProtocol protocol, const TerminalGeometry& geometry);
+  // The bytes that replace the terminal's contents by the picture.
+  static std::string Frame(ImageProtocol protocol, const Framebuffer& screen, const TerminalGeometry& geometry);
+
+ private:
+  ImageProtocol protocol_;
+  Writer write_;
+  GeometrySource geometry_;
+  std::function<void()> restoreText_;
+  bool open_ = false;
+};
+
+// A display that falls back on another when it cannot open: a window
+// without a desktop, say, gives way to the braille view.
+class FallbackDisplay : public GraphicsDisplay {
+ public:
+  FallbackDisplay(GraphicsDisplay& preferred, GraphicsDisplay& fallback)
+      : preferred_(preferred), fallback_(fallback) {}
+  bool Open(const Framebuffer& screen) override;
+  void Show(const Framebuffer& screen) override;
+  void Close() override;
+
+ private:
+  GraphicsDisplay& preferred_;
+  GraphicsDisplay& fallback_;
+  GraphicsDisplay* current_ = nullptr;
+};
+
+}  // namespace tarq

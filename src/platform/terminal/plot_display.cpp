@@ -1,0 +1,130 @@
+#include "platform/terminal/plot_display.h"
+
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace tarq::terminal {
+
+namespace {
+
+void SleepMs(int milliseconds) {
+  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+bool OverText::Open(const Framebuffer& screen) {
+  if (!inner_->Open(screen)) return false;
+  shown_ = &screen;
+  text_.ShowGraphics([this] {
+    if (shown_ != nullptr) inner_->Show(*shown_);
+  });
+  return true;
+}
+
+void OverText::Show(const Framebuffer& screen) {
+  shown_ = &screen;
+  inner_->Show(screen);
+}
+
+void OverText::Close() {
+  inner_->Close();
+  shown_ = nullptr;
+  text_.ShowText();
+}
+
+PlotDisplays::PlotDisplays(TerminalSession& session, TerminalDisplay& text, Keyboard& terminalKeys,
+                           const Environment& env, bool utf8)
+    : session_(session),
+      text_(text),
+      terminalKeys_(terminalKeys),
+      braille_([&session](std::string_view bytes) { session.Write(bytes); },
+               [&session] {
+                 TerminalSize size;
+                 session.Size(size.Cols, size.Rows);
+                 return size;
+               },
+               utf8, [&text] { text.Redraw(); }) {
+  DisplaySetting setting = ReadDisplaySetting(env);
+  TerminalReplies replies;
+  if (NeedsTerminalQuery(setting)) replies = Ask();
+  cellWidth_ = replies.CellWidth();
+  cellHeight_ = replies.CellHeight();
+  kind_ = ChooseDisplay(setting, replies, WindowDisplay::BuiltIn());
+  switch (kind_) {
+    case DisplayKind::Sixel:
+    case DisplayKind::Kitty:
+      image_ = std::make_unique<TerminalImageDisplay>(
+          kind_ == DisplayKind::Sixel ? ImageProtocol::Sixel : ImageProtocol::Kitty,
+          [this](std::string_view bytes) { session_.Write(bytes); }, [this] { return Geometry(); },
+          [this] { text_.Redraw(); });
+      display_ = image_.get();
+      break;
+    case DisplayKind::Window:
+      window_ = WindowDisplay::Create();
+      windowOrBraille_ = std::make_unique<FallbackDisplay>(*window_, braille_);
+      shared_ = std::make_unique<SharedKeyboard>(terminalKeys_, *window_, SleepMs);
+      display_ = windowOrBraille_.get();
+      break;
+    case DisplayKind::Braille:
+      break;
+  }
+}
+
+TerminalReplies PlotDisplays::Ask() {
+  // The answers come as input; keys typed in these few milliseconds are
+  // lost, since the key decoder only ever sees what it reads itself.
+  TerminalReplies replies;
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::milliseconds(DisplayQueryTimeoutMs);
+  try {
+    session_.Write(DisplayQuery);
+    while (!replies.Complete()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) break;
+      switch (session_.Wait(static_cast<int>(left))) {
+        case TerminalSession::Event::Input: {
+          char buf[256];
+          std::size_t n = session_.Read(reinterpret_cast<std::uint8_t*>(buf), sizeof buf);
+          replies.Add(std::string_view(buf, n));
+          break;
+        }
+        case TerminalSession::Event::Wake:
+          if (session_.DrainWake()) session_.ReenterRawMode();
+          text_.Resized();
+          break;
+        case TerminalSession::Event::Timeout:
+          break;
+      }
+    }
+  } catch (const TerminalGone&) {
+    // The key wait finds the terminal gone and ends the program.
+  }
+  replies.Finish();
+  return replies;
+}
+
+TerminalGeometry PlotDisplays::Geometry() const {
+  TerminalGeometry geometry;
+  session_.Size(geometry.Cols, geometry.Rows);
+  geometry.CellWidth = cellWidth_;
+  geometry.CellHeight = cellHeight_;
+  if (geometry.CellWidth <= 0 || geometry.CellHeight <= 0) {
+    // Many terminals also tell their size in pixels with the size in cells.
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 &&
+        ws.ws_row > 0) {
+      geometry.CellWidth = ws.ws_xpixel / ws.ws_col;
+      geometry.CellHeight = ws.ws_ypixel / ws.ws_row;
+    }
+  }
+  return geometry;
+}
+
+}  // namespace tarq::terminal
