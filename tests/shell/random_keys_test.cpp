@@ -168,10 +168,14 @@ class Watchdog {
 
 bool Shows(const RunResult& r, const std::string& text) { return r.Dump.find(text) != std::string::npos; }
 
-// The designed ends: the closing banner (Quit or Esc), the refusal of an
-// invalid print mode, and the graphics start-up failures.
+// The designed ends: the closing banner (Quit or Esc), the fatal input
+// errors of the entry screens, the factored form's failed root search, the
+// refusal of an invalid print mode, and the graphics start-up failures.
 bool DesignedEnd(const RunResult& r) {
-  if (r.ExitCode == 0) return Shows(r, "Normal termination") || Shows(r, "Graphics mode requested invalid");
+  if (r.ExitCode == 0)
+    return Shows(r, "Normal termination") || Shows(r, "Fatal operation error #") ||
+           Shows(r, "Failure to find a root in procedure GETFACTORFORM") ||
+           Shows(r, "Graphics mode requested invalid");
   if (r.ExitCode == 1) return Shows(r, "Graphics system error: ") || Shows(r, "Small: ");
   return false;
 }
@@ -201,11 +205,26 @@ constexpr FaultAt kStages[] = {FaultAt::Create, FaultAt::Write, FaultAt::Close, 
                                FaultAt::Read};
 
 // What a session may begin with before its random keys, so that the
-// screens behind a loaded transfer function are reached often: nothing,
-// reading an example file, or reading one and calculating.
+// screens behind a transfer function are reached often: nothing, reading
+// an example file (then calculating, then the file menu), or a polynomial
+// typed in, (s + 2) / (s^2 + 3s + 2) or 1 / s^20, with a gain limit from
+// the ends of the range, then Calc & Plot.
 Keys Prelude(std::mt19937& rng) {
   const Keys readFirst = Keys().Down(6).Enter().Down(2).Enter().Enter().Enter();
-  switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+  static const char* const kGains[] = {"25", "0", "-5", "1e30", "1e-300", "1e300"};
+  const char* gain = kGains[std::uniform_int_distribution<int>(0, 5)(rng)];
+  Keys typed = Keys().Enter();
+  if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+    typed.Line("1").Line("1").Line("2").Line("2").Line("1").Line("3").Line("2");
+  } else {
+    typed.Line("0").Line("1").Line("20").Line("1");
+    for (int i = 0; i < 20; ++i) typed.Line("0");
+  }
+  typed.Text("y").Line(gain).Enter();
+  switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+    case 4:
+    case 5:
+      return typed;
     case 0:
       return {};
     case 1:
