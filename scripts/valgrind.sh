@@ -8,14 +8,16 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-suites="FileMenu.*:PlotMenu.*:PlotPrinting.*:CalculateScreen.*:MainMenu.*:QuickHelp.*:Examples.*:RandomKeys.*"
+suites="FactorEntry.*:GainLimit.*:PolyEntry.*:FileMenu.*:PlotMenu.*:PlotPrinting.*:CalculateScreen.*:DefaultsMenu.*:MainMenu.*:QuickHelp.*:Examples.*:RandomKeys.*"
 mkdir -p "$build/valgrind"
 status=0
 for flavour in tarq tarq87; do
-  for program in export plot shell; do
+  for program in entry export plot shell; do
     test=$build/tests/${flavour}_test_$program
     log=$build/valgrind/${flavour}_$program.log
-    TARQ_TEST=1 valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+    # Extended arithmetic runs some hundred times slower under valgrind:
+    # fewer random-key seeds, and more time for each.
+    TARQ_TEST=1 TARQ_RANDOM_SEEDS=${TARQ_RANDOM_SEEDS:-5} TARQ_RANDOM_SECONDS=900 valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
       --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
       --track-origins=yes --log-file="$log" \
       "$test" --gtest_filter="$suites" --gtest_brief=1 >"$log.out" 2>&1

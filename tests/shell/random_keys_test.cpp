@@ -4,7 +4,9 @@
 // session: when the program ends, it starts again with the keys left.
 //
 // TARQ_RANDOM_SEEDS and TARQ_RANDOM_KEYS make the run longer (defaults 20
-// seeds of 2000 keys); TARQ_RANDOM_FIRST_SEED moves the seeds.
+// seeds of 2000 keys); TARQ_RANDOM_FIRST_SEED moves the seeds;
+// TARQ_RANDOM_SECONDS is the time one seed may take (default 60, for slow
+// runs such as valgrind's).
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -237,7 +239,7 @@ Keys Prelude(std::mt19937& rng) {
 }
 
 SeedFigures PlaySeed(unsigned seed, std::size_t count) {
-  Watchdog watchdog(seed, std::chrono::seconds(60));
+  Watchdog watchdog(seed, std::chrono::seconds(EnvInt("TARQ_RANDOM_SECONDS", 60)));
   Keys all = KeyMaker(seed).Make(count);
   std::mt19937 preludes(seed);
   SeedFigures figures;
