@@ -144,10 +144,10 @@ class ProgramInXterm : public testing::Test {
     } while (std::chrono::steady_clock::now() < until);
     return false;
   }
-  // Types keys (xdotool's names) into the xterm.
+  // Types keys (xdotool's names) into the xterm; xdotool gets 10 seconds.
   void Type(const std::string& keys) {
     sent_ = Output().size();
-    ASSERT_TRUE(x_->Run("xdotool windowfocus --sync " + *window_ + " key --delay 20 " + keys));
+    ASSERT_TRUE(x_->Run("timeout 10 xdotool windowfocus --sync " + *window_ + " key --delay 20 " + keys));
   }
   void EnterFirstOrderAndPlot() {
     Type("Return");
@@ -271,7 +271,7 @@ TEST_F(ProgramInXterm, WindowShowsTheFramebufferAndAKeyInItReturnsToTheMenu) {
   EXPECT_EQ(wrong, 0) << where;
 
   sent_ = Output().size();
-  ASSERT_TRUE(x_->Run("xdotool windowfocus --sync " + *plot + " key x"));
+  ASSERT_TRUE(x_->Run("timeout 10 xdotool windowfocus --sync " + *plot + " key x"));
   ASSERT_TRUE(WaitForOutput("M A I N")) << "no menu after a key in the window: " << Output();
   bool gone = false;
   for (auto until = std::chrono::steady_clock::now() + 5s; !gone && std::chrono::steady_clock::now() < until;) {
