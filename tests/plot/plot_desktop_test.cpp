@@ -111,7 +111,7 @@ class ProgramInXterm : public testing::Test {
  protected:
   void Start(const std::string& environment) {
     if (system("command -v xterm >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xterm";
-    x_ = std::make_unique<VirtualX>(1280, 1024);
+    x_ = std::make_unique<VirtualX>(1600, 1200);
     if (!x_->Started()) GTEST_SKIP() << "Xvfb cannot start here";
     log_ = "/tmp/tarq-xterm-log-" + std::to_string(getpid());
     std::remove(log_.c_str());
@@ -126,6 +126,9 @@ class ProgramInXterm : public testing::Test {
     }
     if (!window_) GTEST_SKIP() << "xterm does not come up on the virtual display";
     ASSERT_TRUE(WaitForOutput("M A I N")) << Output();
+    std::optional<Screenshot> shot = Shot();
+    ASSERT_TRUE(shot);
+    cellHeight_ = (shot->Height - 2 * (XtermBorder + 2)) / 25;
   }
   void TearDown() override {
     x_.reset();
@@ -164,6 +167,31 @@ class ProgramInXterm : public testing::Test {
   }
   std::optional<Screenshot> Shot() const { return x_->Capture(*window_); }
 
+  // Polls the xterm until it shows `expected` whole, by a whole factor (the
+  // picture is the only place with pure black and white); where it is.
+  Box WaitForImage(const Framebuffer& expected, std::optional<Screenshot>& shot) {
+    Box image;
+    int wrong = -1;
+    std::string where;
+    for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+      std::this_thread::sleep_for(50ms);
+      shot = Shot();
+      if (!shot) continue;
+      image = BoundsOf(*shot, White, Black, XtermBorder);
+      if (image.Empty() || !WholeFactorOf(expected, image.Width(), image.Height())) continue;
+      where.clear();
+      wrong = Mismatches(*shot, image.Left, image.Top, expected, {image.Width(), image.Height()}, where);
+      if (wrong == 0) break;
+    }
+    [&] {
+      ASSERT_TRUE(shot);
+      ASSERT_FALSE(image.Empty()) << "no image in the xterm";
+      ASSERT_TRUE(WholeFactorOf(expected, image.Width(), image.Height())) << image.Width() << "x" << image.Height();
+      ASSERT_EQ(wrong, 0) << where;
+    }();
+    return image;
+  }
+
   static constexpr const char* Title = "tarq-program-test";
   // The xterm widget's own black border around the terminal's area.
   static constexpr int XtermBorder = 1;
@@ -171,6 +199,7 @@ class ProgramInXterm : public testing::Test {
   std::optional<std::string> window_;
   std::string log_;
   std::size_t sent_ = 0;
+  int cellHeight_ = 0;
 };
 
 TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
@@ -181,33 +210,26 @@ TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
   EnterFirstOrderAndPlot();
   if (HasFatalFailure()) return;
 
-  // The picture is the only place with pure black and white; poll until
-  // the whole image is there and matches.
   std::optional<Screenshot> shot;
-  Box image;
-  int wrong = -1;
-  std::string where;
-  for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
-    std::this_thread::sleep_for(50ms);
-    shot = Shot();
-    if (!shot) continue;
-    image = BoundsOf(*shot, White, Black, XtermBorder);
-    if (image.Empty() || !WholeFactorOf(expected, image.Width(), image.Height())) continue;
-    where.clear();
-    wrong = Mismatches(*shot, image.Left, image.Top, expected, {image.Width(), image.Height()}, where);
-    if (wrong == 0) break;
-  }
-  ASSERT_TRUE(shot);
-  ASSERT_FALSE(image.Empty()) << "no image in the xterm";
-  EXPECT_TRUE(WholeFactorOf(expected, image.Width(), image.Height()))
-      << image.Width() << "x" << image.Height();
-  EXPECT_EQ(wrong, 0) << where;
+  Box image = WaitForImage(expected, shot);
+  if (HasFatalFailure()) return;
   // The 10x20 cells leave room for the VGA picture at its own size, at the
   // top left cell, inside the widget's border and the xterm's own 2-pixel
   // margin.
   EXPECT_EQ(image.Width(), expected.Width);
   EXPECT_EQ(image.Left, XtermBorder + 2);
   EXPECT_EQ(image.Top, XtermBorder + 2);
+
+  // Made large enough for twice the picture (149x54 cells): xterm takes no
+  // sixel image wider than 1000 pixels, so it is drawn again at its own
+  // size, not twice it, which xterm would not show at all.
+  ASSERT_TRUE(x_->Run("timeout 10 xdotool windowsize --sync " + *window_ + " 1496 1086"));
+  sent_ = Output().size();
+  ASSERT_TRUE(WaitForOutput("\x1bP")) << "no picture after the resize";
+  image = WaitForImage(expected, shot);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(image.Width(), expected.Width);
+  EXPECT_GE(shot->Width, 1400) << "the xterm did not grow";
 
   Type("x");
   ASSERT_TRUE(WaitForOutput("M A I N")) << Output();
@@ -233,7 +255,7 @@ TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
   EXPECT_GT(background, total * 9 / 10);
   // "M A I N   M E N U" on row 5: text pixels (not the background) there.
   const int margin = XtermBorder + 2;
-  int cellHeight = (shot->Height - 2 * margin) / 25;
+  const int cellHeight = cellHeight_;
   int text = 0;
   for (int y = margin + 4 * cellHeight; y < margin + 5 * cellHeight; ++y)
     for (int x = margin; x < shot->Width - margin; ++x) text += shot->At(x, y) != Red;
