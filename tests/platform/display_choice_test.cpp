@@ -57,6 +57,27 @@ TEST(TerminalReplies, ReadsTheThreeAnswers) {
   }
 }
 
+TEST(TerminalReplies, ReadsTheSixelImageLimit) {
+  struct Case {
+    std::string Bytes;
+    int Width, Height;
+    std::string Leftover;
+  } cases[] = {
+      {std::string("\x1b[?2;0;1000;1000S") + kSixelAttributes, 1000, 1000, ""},
+      {std::string(kCell) + "\x1b[?2;0;4096;2048S" + kSixelAttributes, 4096, 2048, ""},
+      {std::string("\x1b[?2;3;0;0S") + kSixelAttributes, 0, 0, ""},  // a failure status
+      {kSixelAttributes, 0, 0, ""},                                   // not answered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Bytes));
+    TerminalReplies replies = Answers(c.Bytes);
+    EXPECT_TRUE(replies.Complete());
+    EXPECT_EQ(replies.SixelMaxWidth(), c.Width);
+    EXPECT_EQ(replies.SixelMaxHeight(), c.Height);
+    EXPECT_EQ(replies.Leftover(), c.Leftover);
+  }
+}
+
 TEST(TerminalReplies, AnswersSplitAcrossReads) {
   std::string all = std::string(kKittyOk) + kCell + kSixelAttributes;
   TerminalReplies replies;

@@ -148,8 +148,9 @@ TEST(Sixel, CompressesRuns) {
 TEST(TerminalImageDisplay, SixelFillsTheTerminalByWholeFactorsAboveTheLastRow) {
   Framebuffer screen = Fixture(640, 480);
   screen.PixelAspect = 1.0;
-  // 160x61 cells of 10x20 pixels: 1600x1200 without the last row, twice fits.
-  std::string frame = TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, {160, 61, 10, 20});
+  // 160x61 cells of 10x20 pixels: 1600x1200 without the last row, twice
+  // fits in a terminal that takes sixel images up to 2000x2000.
+  std::string frame = TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, {160, 61, 10, 20, 2000, 2000});
   std::size_t start = frame.find("\x1bP");
   ASSERT_NE(start, std::string::npos);
   EXPECT_NE(frame.substr(0, start).find("\x1b[H"), std::string::npos) << "the image starts at the top left";
@@ -159,8 +160,31 @@ TEST(TerminalImageDisplay, SixelFillsTheTerminalByWholeFactorsAboveTheLastRow) {
   EXPECT_EQ(image.Pixels[959][1279], "100;100;100");
   EXPECT_EQ(image.Pixels[3][7], "0;0;0");
   // With 60 rows only the last row would be needed: natural size.
-  frame = TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, {160, 48, 10, 20});
+  frame = TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, {160, 48, 10, 20, 2000, 2000});
   EXPECT_EQ(DecodeSixel(frame.substr(frame.find("\x1bP"))).Height, 480);
+}
+
+TEST(TerminalImageDisplay, SixelStaysWithinTheTerminalsImageLimit) {
+  Framebuffer screen = Fixture(640, 480);
+  screen.PixelAspect = 1.0;
+  struct Case {
+    TerminalGeometry Geometry;
+    PictureSize Expected;
+  } cases[] = {
+      {{160, 61, 10, 20}, {640, 480}},              // no limit told: xterm's 1000x1000
+      {{160, 61, 10, 20, 1280, 960}, {1280, 960}},  // exactly twice
+      {{160, 61, 10, 20, 1279, 2000}, {640, 480}},
+      {{160, 61, 10, 20, 500, 500}, {320, 240}},  // reduced to fit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Geometry.SixelMaxWidth) + "x" + std::to_string(c.Geometry.SixelMaxHeight));
+    std::string frame = TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, c.Geometry);
+    SixelImage image = DecodeSixel(frame.substr(frame.find("\x1bP")));
+    EXPECT_EQ(image.Width, c.Expected.Width);
+    EXPECT_EQ(image.Height, c.Expected.Height);
+  }
+  // Kitty images have no such limit.
+  EXPECT_EQ(TerminalImageDisplay::Room(ImageProtocol::Kitty, {160, 61, 10, 20}), (PictureSize{1600, 1220}));
 }
 
 TEST(TerminalImageDisplay, CloseClearsTheImageAndRedrawsTheText) {

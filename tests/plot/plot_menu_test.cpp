@@ -1,7 +1,8 @@
 // The plot reached through the main menu, on the whole program.
 #include <gtest/gtest.h>
 
-#include "support/harness.h"
+#include "plot/locus_plot.h"
+#include "support/plot_platform.h"
 
 namespace tarq::test {
 namespace {
@@ -48,6 +49,90 @@ TEST(PlotMenu, CalcAndPlotShowsThePlotAndAKeyReturnsOnPlotOnly) {
   ASSERT_EQ(again.display.shown.size(), 2u);
   EXPECT_EQ(again.display.shown[0].Pixels, again.display.shown[1].Pixels);
   EXPECT_EQ(again.display.shown[0].Pixels, run.display.Last().Pixels);
+}
+
+TEST(PlotMenu, PlotOnlyAfterChangingTheAxisLineTypeRedrawsTheOldLociInTheNewStyle) {
+  // 1/(s(s + 2)) up to K = 5: the loci leave the real axis at -1, so most
+  // of their circles lie away from the axes.
+  Keys keys = Keys()
+                  .Enter()
+                  .Line("")
+                  .Line("")
+                  .Line("2")
+                  .Line("1")
+                  .Line("2")
+                  .Line("0")
+                  .Key('y')
+                  .Line("5")
+                  .Enter()     // Calc & Plot
+                  .Key('x')    // back on "Plot only"
+                  .Down(3)
+                  .Enter()     // Defaults
+                  .Down()
+                  .Right()     // Axis line type: dotted
+                  .Enter()
+                  .Up(3)
+                  .Enter()     // Plot only
+                  .Key(' ');
+  ProgramRun run(keys, StopAtKeyWait());
+  RunResult r = run.Run();
+  EXPECT_EQ(r.KeysLeft, 0u);
+  EXPECT_EQ(run.state.Set.AxisLineType, 1);
+  ASSERT_EQ(run.display.shown.size(), 2u) << r.Dump;
+  const Framebuffer& solid = run.display.shown[0];
+  const Framebuffer& dotted = run.display.shown[1];
+  ASSERT_EQ(solid.Pixels.size(), dotted.Pixels.size());
+
+  // Where the axes cross, from the same window drawn once more.
+  PlotPlatform pp;
+  Graphics g(pp.env, &pp.display);
+  int adapter = 0, mode = 0;
+  g.RegisterDriver(gfx::Driver::EgaVga);
+  g.Init(adapter, mode, "..");
+  PlotWindow w = DrawPlot(g, pp.console, run.state);
+  EXPECT_EQ(g.Screen().Pixels, dotted.Pixels);
+  ProgramState before = run.state;
+  before.Set.AxisLineType = 0;
+  DrawPlot(g, pp.console, before);
+  EXPECT_EQ(g.Screen().Pixels, solid.Pixels) << "the same loci, with the solid axes";
+  const int x0 = ToScreen(0, w.ScaleX, w.OffsetX), y0 = ToScreen(0, w.ScaleY, w.OffsetY);
+  const int left = ToScreen(w.MinX, w.ScaleX, w.OffsetX), right = ToScreen(w.MaxX, w.ScaleX, w.OffsetX);
+  ASSERT_LT(left, x0);
+
+  // Away from the axes and their ticks (8 pixels at most) nothing moved,
+  // and the loci are there; the dotted style only takes dots away.
+  const int tick = 8;
+  int awayInk = 0, differing = 0, added = 0;
+  for (int y = 0; y < solid.Height; ++y)
+    for (int x = 0; x < solid.Width; ++x) {
+      bool nearAxes = std::abs(y - y0) <= tick || std::abs(x - x0) <= tick;
+      bool was = solid.At(x, y) != 0, is = dotted.At(x, y) != 0;
+      if (!nearAxes) {
+        EXPECT_EQ(was, is) << "pixel " << x << "," << y << " away from the axes";
+        awayInk += is;
+      }
+      differing += was != is;
+      added += is && !was;
+    }
+  EXPECT_GT(awayInk, 3000) << "loci, labels and frame away from the axes";
+  EXPECT_GT(differing, 100);
+  EXPECT_EQ(added, 0);
+
+  // Along the real axis the solid line is whole; the dotted one has two
+  // dots on, two off, and so about half of it is left.
+  int solidDots = 0, dottedDots = 0, gaps = 0;
+  for (int x = left; x <= right; ++x) {
+    solidDots += solid.At(x, y0) != 0;
+    dottedDots += dotted.At(x, y0) != 0;
+    if (x + 1 <= right && dotted.At(x, y0) == 0 && dotted.At(x + 1, y0) == 0 &&
+        (x + 2 > right || dotted.At(x + 2, y0) != 0) && x > left && dotted.At(x - 1, y0) != 0)
+      ++gaps;
+  }
+  const int length = right - left + 1;
+  EXPECT_EQ(solidDots, length);
+  EXPECT_GT(dottedDots, length * 2 / 5);
+  EXPECT_LT(dottedDots, length * 7 / 10);
+  EXPECT_GT(gaps, length / 8) << "two-dot gaps along the dotted axis";
 }
 
 TEST(PlotMenu, PrintingReturnsToTheMenuAtOnce) {

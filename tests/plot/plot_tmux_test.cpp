@@ -17,6 +17,113 @@ bool HasBraille(const std::string& s) {
   return false;
 }
 
+// How far the braille reaches: the rows holding any, and the last column
+// (from 1) of one.
+struct BrailleReach {
+  int Rows = 0, LastCol = 0;
+  // The first braille character of the first and of the last row holding
+  // any, and their columns: a whole framed picture has its top-left
+  // corner (U+284F) above its bottom-left one.
+  std::string TopLeft, BottomLeft;
+  int TopCol = 0, BottomCol = 0;
+  bool Framed() const { return TopLeft == "\u284F" && TopCol == BottomCol; }
+};
+
+BrailleReach Reach(const std::string& pane) {
+  BrailleReach reach;
+  std::size_t start = 0;
+  while (start < pane.size()) {
+    std::size_t end = pane.find('\n', start);
+    if (end == std::string::npos) end = pane.size();
+    int col = 0, firstCol = 0;
+    std::string first;
+    for (std::size_t i = start; i < end; ++i) {
+      auto c = static_cast<unsigned char>(pane[i]);
+      if ((c & 0xC0) == 0x80) continue;  // a continuation byte: same column
+      ++col;
+      if (c == 0xE2 && i + 2 < end && (static_cast<unsigned char>(pane[i + 1]) & 0xFC) == 0xA0) {
+        if (first.empty()) {
+          first = pane.substr(i, 3);
+          firstCol = col;
+        }
+        reach.LastCol = std::max(reach.LastCol, col);
+      }
+    }
+    if (!first.empty()) {
+      if (reach.Rows++ == 0) {
+        reach.TopLeft = first;
+        reach.TopCol = firstCol;
+      }
+      reach.BottomLeft = first;
+      reach.BottomCol = firstCol;
+    }
+    start = end + 1;
+  }
+  return reach;
+}
+
+// The keys for 1/(s + 1) with K = 5, then Calc & Plot.
+void EnterFirstOrderAndPlot(TmuxPane& pane) {
+  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitForText("Enter the degree")) << pane.Last();
+  pane.SendKeys("Enter Enter");
+  ASSERT_TRUE(pane.WaitForText("denominator")) << pane.Last();
+  pane.SendKeys("Enter Enter Enter");
+  ASSERT_TRUE(pane.WaitForText("is this ok?")) << pane.Last();
+  pane.SendKeys("y");
+  ASSERT_TRUE(pane.WaitForText("Enter the upper limit K")) << pane.Last();
+  pane.SendKeys("5 Enter");
+  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitFor(HasBraille)) << pane.Last();
+}
+
+TEST(PlotInResizedTerminal, DrawsThePlotAgainAtTheNewSize) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane pane("env -u TARQ_DISPLAY -u TARQ_ADAPTER LC_ALL=C.UTF-8 " + ShellQuote(TARQ_BINARY));
+  EnterFirstOrderAndPlot(pane);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Reach(s).Rows == 25 && Reach(s).Framed(); }))
+      << pane.Last();
+  EXPECT_LE(Reach(pane.Last()).LastCol, 80);
+
+  // 120x40 holds a 4:3 picture 40 rows high: braille below row 25 and
+  // right of column 80, and still no text screen.
+  pane.Resize(120, 40);
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) {
+    BrailleReach r = Reach(s);
+    return r.Rows > 30 && r.LastCol > 90 && r.Framed();
+  })) << pane.Last();
+  std::string plot = pane.Capture();
+  BrailleReach grown = Reach(plot);
+  EXPECT_LE(grown.Rows, 40);
+  EXPECT_LE(grown.LastCol, 120);
+  for (const char* text : {"M A I N", "Calc & Plot", "Calculations can take", "too small"})
+    EXPECT_EQ(plot.find(text), std::string::npos) << text << " over the plot:\n" << plot;
+
+  // Smaller than the text screen needs: the plot still fits itself in,
+  // and a key typed at it still counts. (The terminal first rewraps the
+  // old picture's lines; the redrawn one is framed again.)
+  pane.Resize(60, 20);
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) {
+    BrailleReach r = Reach(s);
+    return r.Rows == 20 && r.LastCol <= 60 && r.Framed();
+  })) << pane.Last();
+  EXPECT_EQ(pane.Last().find("TARQ needs a terminal"), std::string::npos) << pane.Last();
+  pane.SendKeys("x");
+  ASSERT_TRUE(pane.WaitForText("TARQ needs a terminal")) << "the menu waits for room: " << pane.Last();
+  EXPECT_FALSE(HasBraille(pane.Last())) << pane.Last();
+
+  pane.Resize(80, 25);
+  ASSERT_TRUE(pane.WaitFor(
+      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true))
+      << pane.Last();
+  EXPECT_FALSE(HasBraille(pane.Last())) << pane.Last();
+  pane.SendKeys("Escape");
+  EXPECT_EQ(pane.WaitForExit(), 0) << pane.Capture();
+}
+
 class PlotInTerminal : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(PlotInTerminal, BrailleAppearsAndAKeyBringsTheMenuBack) {

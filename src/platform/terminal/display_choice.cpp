@@ -69,7 +69,8 @@ int TerminalReplies::TakeAnswer() {
       unsigned char c = static_cast<unsigned char>(held_[i]);
       if (c >= 0x40 && c <= 0x7E) {
         std::string_view params(held_.data() + 2, i - 2);
-        bool answer = (c == 'c' && params.starts_with('?')) || (c == 't' && params.starts_with("6;"));
+        bool answer = (c == 'c' && params.starts_with('?')) || (c == 't' && params.starts_with("6;")) ||
+                      (c == 'S' && params.starts_with("?2;"));
         if (!answer) return 0;
         OnCsi(params, static_cast<char>(c));
         return static_cast<int>(i + 1);
@@ -100,6 +101,15 @@ void TerminalReplies::OnCsi(std::string_view params, char final) {
     attributes_ = true;
     std::vector<int> numbers = Numbers(params.substr(1));
     sixel_ = std::find(numbers.begin() + 1, numbers.end(), 4) != numbers.end();
+    return;
+  }
+  if (final == 'S') {
+    // "?2;0;width;height": status 0 is success.
+    std::vector<int> numbers = Numbers(params.substr(1));
+    if (numbers.size() == 4 && numbers[1] == 0 && numbers[2] > 0 && numbers[3] > 0) {
+      sixelMaxWidth_ = numbers[2];
+      sixelMaxHeight_ = numbers[3];
+    }
     return;
   }
   std::vector<int> numbers = Numbers(params);

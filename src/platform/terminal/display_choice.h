@@ -1,10 +1,10 @@
 // Which display shows the graphics screen: what the terminal answers, what
 // the environment says, and the choice made from both.
 //
-// At start-up the terminal is asked three things at once: whether it knows
+// At start-up the terminal is asked four things at once: whether it knows
 // the kitty graphics protocol (a query image it must answer "OK" to), the
-// size of a character cell in pixels, and its primary device attributes,
-// whose parameter 4 means sixel graphics. Every terminal answers the device
+// size of a character cell in pixels, the largest sixel image it takes, and
+// its primary device attributes, whose parameter 4 means sixel graphics. Every terminal answers the device
 // attributes, and answers in order, so their reply closes the exchange; a
 // terminal that does not answer within the timeout is taken to show no
 // images. The answers are parsed here from bytes alone, so every case is
@@ -19,10 +19,11 @@
 
 namespace tarq {
 
-// The three questions, in the order the terminal answers them.
+// The four questions, in the order the terminal answers them.
 inline constexpr std::string_view DisplayQuery =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics
     "\x1b[16t"                                   // cell size in pixels
+    "\x1b[?2;1S"                                 // sixel image size allowed
     "\x1b[c";                                    // primary device attributes
 // How long to wait for the answers, in milliseconds.
 inline constexpr int DisplayQueryTimeoutMs = 300;
@@ -41,6 +42,9 @@ class TerminalReplies {
   // Cell size in pixels, 0 when the terminal did not say.
   int CellWidth() const { return cellWidth_; }
   int CellHeight() const { return cellHeight_; }
+  // The largest sixel image in pixels, 0 when the terminal did not say.
+  int SixelMaxWidth() const { return sixelMaxWidth_; }
+  int SixelMaxHeight() const { return sixelMaxHeight_; }
   // Bytes that were no answer (keys typed meanwhile), in their order.
   const std::string& Leftover() const { return leftover_; }
 
@@ -59,6 +63,7 @@ class TerminalReplies {
   bool sixel_ = false;
   bool kitty_ = false;
   int cellWidth_ = 0, cellHeight_ = 0;
+  int sixelMaxWidth_ = 0, sixelMaxHeight_ = 0;
 };
 
 enum class DisplayKind { Braille, Sixel, Kitty, Window };

@@ -1,5 +1,7 @@
 #include "platform/terminal/image_display.h"
 
+#include <algorithm>
+
 #include "platform/terminal/kitty.h"
 #include "platform/terminal/sixel.h"
 
@@ -14,8 +16,12 @@ constexpr std::string_view kClearHome = "\x1b[0m\x1b[2J\x1b[H";
 
 PictureSize TerminalImageDisplay::Room(ImageProtocol protocol, const TerminalGeometry& geometry) {
   if (geometry.CellWidth <= 0 || geometry.CellHeight <= 0) return {};
-  int rows = protocol == ImageProtocol::Sixel ? geometry.Rows - 1 : geometry.Rows;
-  return {geometry.Cols * geometry.CellWidth, std::max(1, rows) * geometry.CellHeight};
+  if (protocol == ImageProtocol::Kitty) return {geometry.Cols * geometry.CellWidth, geometry.Rows * geometry.CellHeight};
+  PictureSize limit = AssumedSixelLimit;
+  if (geometry.SixelMaxWidth > 0 && geometry.SixelMaxHeight > 0)
+    limit = {geometry.SixelMaxWidth, geometry.SixelMaxHeight};
+  return {std::min(geometry.Cols * geometry.CellWidth, limit.Width),
+          std::min(std::max(1, geometry.Rows - 1) * geometry.CellHeight, limit.Height)};
 }
 
 std::string TerminalImageDisplay::Frame(ImageProtocol protocol, const Framebuffer& screen,

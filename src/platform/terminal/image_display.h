@@ -19,11 +19,17 @@ namespace tarq {
 
 enum class ImageProtocol { Sixel, Kitty };
 
-// The terminal's size in cells and, when known, a cell's size in pixels.
+// The terminal's size in cells and, when known, a cell's size in pixels
+// and the largest sixel image it takes.
 struct TerminalGeometry {
   int Cols = 80, Rows = 25;
   int CellWidth = 0, CellHeight = 0;
+  int SixelMaxWidth = 0, SixelMaxHeight = 0;
 };
+
+// The sixel image size assumed when the terminal does not tell its limit:
+// xterm's default. xterm shows nothing at all of a larger image.
+inline constexpr PictureSize AssumedSixelLimit{1000, 1000};
 
 class TerminalImageDisplay : public GraphicsDisplay {
  public:
@@ -43,7 +49,8 @@ class TerminalImageDisplay : public GraphicsDisplay {
 
   // The room the picture may take on a terminal of this geometry; 0 where
   // the pixel size is unknown. A sixel image must end above the last row,
-  // or the terminal scrolls when the cursor moves below it.
+  // or the terminal scrolls when the cursor moves below it, and stay
+  // within the terminal's sixel limit.
   static PictureSize Room(ImageProtocol protocol, const TerminalGeometry& geometry);
   // The bytes that replace the terminal's contents by the picture.
   static std::string Frame(ImageProtocol protocol, const Framebuffer& screen, const TerminalGeometry& geometry);

@@ -56,6 +56,8 @@ PlotDisplays::PlotDisplays(TerminalSession& session, TerminalDisplay& text, Keyb
   if (NeedsTerminalQuery(setting)) replies = Ask();
   cellWidth_ = replies.CellWidth();
   cellHeight_ = replies.CellHeight();
+  sixelMaxWidth_ = replies.SixelMaxWidth();
+  sixelMaxHeight_ = replies.SixelMaxHeight();
   kind_ = ChooseDisplay(setting, replies, WindowDisplay::BuiltIn());
   switch (kind_) {
     case DisplayKind::Sixel:
@@ -115,6 +117,8 @@ TerminalGeometry PlotDisplays::Geometry() const {
   session_.Size(geometry.Cols, geometry.Rows);
   geometry.CellWidth = cellWidth_;
   geometry.CellHeight = cellHeight_;
+  geometry.SixelMaxWidth = sixelMaxWidth_;
+  geometry.SixelMaxHeight = sixelMaxHeight_;
   if (geometry.CellWidth <= 0 || geometry.CellHeight <= 0) {
     // Many terminals also tell their size in pixels with the size in cells.
     winsize ws{};

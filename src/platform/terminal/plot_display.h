@@ -58,6 +58,7 @@ class PlotDisplays {
   TerminalDisplay& text_;
   Keyboard& terminalKeys_;
   int cellWidth_ = 0, cellHeight_ = 0;
+  int sixelMaxWidth_ = 0, sixelMaxHeight_ = 0;
   DisplayKind kind_ = DisplayKind::Braille;
   BrailleDisplay braille_;
   std::unique_ptr<TerminalImageDisplay> image_;

@@ -91,7 +91,7 @@ void TerminalKeyboard::Pump(int timeoutMs) {
         std::uint8_t buf[256];
         std::size_t n = session_.Read(buf, sizeof buf);
         // Keys typed while the screen cannot be shown are dropped.
-        if (!display_.TooSmall())
+        if (display_.TakesKeys())
           for (std::size_t i = 0; i < n; ++i) decoder_.Add(buf[i]);
         if (n > 0) lastByte_ = Clock::now();
         break;

@@ -44,6 +44,9 @@ class TerminalDisplay {
     renderer_.Invalidate();
   }
   bool TooSmall() const { return cols_ < ScreenCols || rows_ < ScreenRows; }
+  // Whether a key typed now goes to a screen the user can see: the plot
+  // is drawn at any size, the text screen needs its 80x25.
+  bool TakesKeys() const { return graphics_ != nullptr || !TooSmall(); }
   void Bell() { bells_ += '\a'; }
   // The last screen, then attributes reset and the cursor below it. Never
   // throws.
