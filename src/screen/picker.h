@@ -1,8 +1,8 @@
-// The file picker: a prompt for a file specification, then a framed list of
+// The file picker: a prompt for a file spec (a pattern), then a framed list of
 // the matching files over the top left of the screen, chosen with the
 // arrow keys and Enter.
 //
-// A specification is a directory part and a mask: "*.XFR", "plants/*.XFR".
+// A file spec is a directory part and a mask: "*.XFR", "plants/*.XFR".
 // The directory part ends with the last "/", "\" or ":" of the text. Only
 // "/" separates directories on this system; a "\" or ":" before the mask is
 // part of the names (so "A:" + a listed name is a name that exists).
@@ -35,12 +35,12 @@ using PickNames = std::vector<std::string>;
 
 struct PickResult {
   std::string Chosen;    // the name chosen, without directory, or "no match"
-  bool Matched = false;  // false when nothing matched the specification
+  bool Matched = false;  // false when nothing matched the file spec
 };
 
 // Writes "File specs : " at the cursor, lets the user edit Dir followed by
 // Mask, lists the matches and returns the choice. Dir and Mask become the
-// two parts of the specification the user accepted. The screen under the
+// two parts of the file spec the user accepted. The screen under the
 // list is restored; the cursor is shown again at the end.
 PickResult PickFile(Console& console, Keyboard& keyboard, FileSystem& files, std::string& dir,
                     std::string& mask);

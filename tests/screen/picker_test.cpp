@@ -159,7 +159,7 @@ TEST(ShownName, StandInsAndCutNames) {
   EXPECT_EQ(ShownName("abcdefghijklm").size(), 12u);
 }
 
-TEST(EditFileSpec, KeysEditTheSpecification) {
+TEST(EditFileSpec, KeysEditTheFileSpec) {
   struct Case {
     Keys keys;
     std::string spec;
@@ -232,7 +232,7 @@ TEST(PickFile, DefaultsListTheXfrFilesSorted) {
   EXPECT_TRUE(c.GetCursorShape().Hidden);
 }
 
-TEST(PickFile, ChoosesRestoresTheScreenAndRemembersTheSpecification) {
+TEST(PickFile, ChoosesRestoresTheScreenAndRemembersTheFileSpec) {
   Pick p;
   p.dir.Put("one.xfr", "");
   p.dir.Put("two.xfr", "");
