@@ -171,7 +171,8 @@ void SnapToReal(Complex& f) {
 }
 
 // A complex last factor has no room for its conjugate: ask again, with a
-// bell and a message on the top row, until its imaginary part is 0.
+// bell and a message on the top row, until its imaginary part is exactly
+// 0 (a typed 0 or a text that is no number).
 void RefuseLoneComplex(Console& console, Keyboard& keyboard, int row, int imagCol, Complex& f) {
   while (f.Im != 0) {
     console.GotoXY(imagCol, row);
@@ -184,7 +185,6 @@ void RefuseLoneComplex(Console& console, Keyboard& keyboard, int row, int imagCo
     FieldPos pos{imagCol, row};
     const std::string typed = ReadField(console, keyboard, pos, kNumberField);
     if (!typed.empty()) f.Im = RealValue(typed);
-    SnapToReal(f);
   }
 }
 

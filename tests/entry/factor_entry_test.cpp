@@ -203,6 +203,11 @@ TEST(FactorEntry, LoneComplexFactorAsksUntilItIsReal) {
 
   ProgramRun twice(Keys(lone).Enter(), StopAtKeyWait());
   EXPECT_EQ(twice.Run().Bells, 2);
+  // Only an exact 0 ends the question, also for a part that the zero
+  // tolerance would count as real.
+  ProgramRun tiny(Keys(lone).Line("1E-11"), StopAtKeyWait());
+  EXPECT_EQ(tiny.Run().Bells, 2);
+  EXPECT_EQ(static_cast<double>(tiny.state.Tf.DenCoef[1].Im), 1E-11);
 
   ProgramRun done(Keys(lone).Enter().Line("0").Key('y').Enter(), StopAtKeyWait());
   RunResult r = done.Run();
