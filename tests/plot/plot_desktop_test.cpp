@@ -223,8 +223,9 @@ TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
   // Made large enough for twice the picture (149x54 cells): xterm takes no
   // sixel image wider than 1000 pixels, so it is drawn again at its own
   // size, not twice it, which xterm would not show at all.
-  ASSERT_TRUE(x_->Run("timeout 10 xdotool windowsize --sync " + *window_ + " 1496 1086"));
+  // Noted before the resize: the new picture may be out before xdotool returns.
   sent_ = Output().size();
+  ASSERT_TRUE(x_->Run("timeout 10 xdotool windowsize --sync " + *window_ + " 1496 1086"));
   ASSERT_TRUE(WaitForOutput("\x1bP")) << "no picture after the resize";
   image = WaitForImage(expected, shot);
   if (HasFatalFailure()) return;
