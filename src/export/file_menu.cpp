@@ -79,7 +79,7 @@ void FileMenu(Platform& p, ProgramState& state) {
           WritePlotterFiles(p, state, maxX, minX, maxY, minY);
         } else {
           p.console.ClrScr();
-          p.console.Write("Calculations must be done first.");
+          p.console.WriteLn("Calculations must be done first.");
           WaitForKey(p.keyboard);
         }
         break;

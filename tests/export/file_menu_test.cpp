@@ -69,6 +69,8 @@ TEST(FileMenu, RefusalsRightAfterStartUp) {
   ProgramRun k2(Keys(ToFileMenu).Up().Enter(), StopAtKeyWait());
   k2.Run();
   EXPECT_EQ(Row(k2.console, 1), "Calculations must be done first.");
+  EXPECT_EQ(k2.console.WhereX(), 1);  // the line is ended
+  EXPECT_EQ(k2.console.WhereY(), 2);
   EXPECT_TRUE(k2.dir.Names().empty());
   // A key brings the menu back, highlight on "Quit to main".
   ProgramRun k3(Keys(ToFileMenu).Up().Enter().Key('x'), StopAtKeyWait());
