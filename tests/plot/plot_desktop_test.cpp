@@ -278,11 +278,14 @@ TEST_F(ProgramInXterm, WindowShowsTheFramebufferAndAKeyInItReturnsToTheMenu) {
   std::optional<Screenshot> shot;
   int wrong = -1;
   std::string where;
-  for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+  // Slow builds (the sanitizers) may take a while to map the window; a
+  // window that cannot be captured yet is looked up again.
+  for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
     std::this_thread::sleep_for(50ms);
     if (!plot) plot = x_->FindWindow(WindowDisplay::Title);
     if (!plot) continue;
     shot = x_->Capture(*plot);
+    if (!shot) plot.reset();
     if (!shot || !WholeFactorOf(expected, shot->Width, shot->Height)) continue;
     where.clear();
     wrong = Mismatches(*shot, 0, 0, expected, {shot->Width, shot->Height}, where);
