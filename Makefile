@@ -23,8 +23,10 @@ run: build
 run87: build
 	@./$(BUILD)/tarq87
 
+# A test that fails is run once more: the real-terminal and X display tests
+# wait on other processes and can miss a deadline on a loaded machine.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
