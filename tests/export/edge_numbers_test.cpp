@@ -3,6 +3,8 @@
 // listed number is a well-formed field.
 #include <gtest/gtest.h>
 
+#include "support/harness.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -67,19 +69,6 @@ void ExpectPlotDraws(ProgramState s, const std::string& name) {
   const std::vector<std::uint8_t>& pixels = pp.display.Last().Pixels;
   EXPECT_NE(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size())) << name;
   EXPECT_FALSE(pp.printer.bytes.empty()) << name;
-}
-
-ProgramState Defined(std::vector<Float> num, std::vector<Float> den, Float k) {
-  ProgramState s;
-  InitTransferFunction(s.Tf);
-  InitSettings(s);
-  s.Tf.NumOrder = static_cast<int>(num.size()) - 1;
-  s.Tf.DenOrder = static_cast<int>(den.size()) - 1;
-  for (std::size_t i = 0; i < num.size(); ++i) s.Tf.NumCoef[i] = {num[i], 0};
-  for (std::size_t i = 0; i < den.size(); ++i) s.Tf.DenCoef[i] = {den[i], 0};
-  s.GainLimit = k;
-  s.TfDefined = true;
-  return s;
 }
 
 // 1/(s + 1) and its scaled forms: the one branch runs from -1 to -1 - K.

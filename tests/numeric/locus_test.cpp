@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/harness.h"
+
 #include <numbers>
 
 #include "poly_support.h"
@@ -18,19 +20,6 @@ struct Recorder : LocusObserver {
   }
   void ZeroSearchFailed(int tries) override { failures.push_back(tries); }
 };
-
-ProgramState Defined(std::vector<Float> num, std::vector<Float> den, Float k) {
-  ProgramState s;
-  InitTransferFunction(s.Tf);
-  InitSettings(s);
-  s.Tf.NumOrder = static_cast<int>(num.size()) - 1;
-  s.Tf.DenOrder = static_cast<int>(den.size()) - 1;
-  for (std::size_t i = 0; i < num.size(); ++i) s.Tf.NumCoef[i] = {num[i], 0};
-  for (std::size_t i = 0; i < den.size(); ++i) s.Tf.DenCoef[i] = {den[i], 0};
-  s.GainLimit = k;
-  s.TfDefined = true;
-  return s;
-}
 
 std::vector<Float> Real(const ComplexVector& p, int degree) {
   std::vector<Float> v;

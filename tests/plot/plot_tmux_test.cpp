@@ -131,20 +131,8 @@ TEST_P(PlotInTerminal, BrailleAppearsAndAKeyBringsTheMenuBack) {
   auto [cols, rows] = GetParam();
   TmuxPane pane("env -u TARQ_DISPLAY -u TARQ_ADAPTER LC_ALL=C.UTF-8 " + ShellQuote(TARQ_BINARY),
                 cols, rows);
-  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
-  // 1/(s + 1) with K = 5, then Calc & Plot.
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitForText("Enter the degree")) << pane.Last();
-  pane.SendKeys("Enter Enter");
-  ASSERT_TRUE(pane.WaitForText("denominator")) << pane.Last();
-  pane.SendKeys("Enter Enter Enter");
-  ASSERT_TRUE(pane.WaitForText("is this ok?")) << pane.Last();
-  pane.SendKeys("y");
-  ASSERT_TRUE(pane.WaitForText("Enter the upper limit K")) << pane.Last();
-  pane.SendKeys("5 Enter");
-  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitFor(HasBraille)) << pane.Last();
+  EnterFirstOrderAndPlot(pane);
+  if (HasFatalFailure()) return;
   std::string plot = pane.Capture();
   EXPECT_EQ(plot.find("Calculations can take"), std::string::npos) << plot;
   EXPECT_EQ(plot.find("M A I N"), std::string::npos) << plot;

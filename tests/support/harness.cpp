@@ -61,6 +61,19 @@ RunResult ProgramRun::Run() {
   return result;
 }
 
+ProgramState Defined(std::vector<Float> num, std::vector<Float> den, Float k) {
+  ProgramState s;
+  InitTransferFunction(s.Tf);
+  InitSettings(s);
+  s.Tf.NumOrder = static_cast<int>(num.size()) - 1;
+  s.Tf.DenOrder = static_cast<int>(den.size()) - 1;
+  for (std::size_t i = 0; i < num.size(); ++i) s.Tf.NumCoef[i] = {num[i], 0};
+  for (std::size_t i = 0; i < den.size(); ++i) s.Tf.DenCoef[i] = {den[i], 0};
+  s.GainLimit = k;
+  s.TfDefined = true;
+  return s;
+}
+
 RunResult RunProgram(const Keys& keys, RunOptions options) {
   ProgramRun run(keys, std::move(options));
   return run.Run();

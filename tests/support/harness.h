@@ -117,6 +117,10 @@ class ProgramRun {
   RunOptions options_;
 };
 
+// Start-up state with a defined transfer function: coefficients from the
+// constant term up ({2, 3, 1} is s^2 + 3s + 2) and the gain limit k.
+ProgramState Defined(std::vector<Float> num, std::vector<Float> den, Float k);
+
 // Options for a run that is meant to stop at a key wait.
 inline RunOptions StopAtKeyWait() {
   RunOptions o;
