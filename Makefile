@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps build run run87 test test-sanitize bench fuzz-build fuzz valgrind clean \
+.PHONY: all deps build run run87 test format test-sanitize bench fuzz-build fuzz valgrind clean \
   install install-files uninstall
 
 all: build
@@ -26,6 +26,7 @@ run87: build
 # A test that fails is run once more: the real-terminal and X display tests
 # wait on other processes and can miss a deadline on a loaded machine.
 test: build
+	@./scripts/check_format.sh
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -75,3 +76,7 @@ install-files:
 uninstall:
 	rm -f "$(BINDIR)/tarq" "$(BINDIR)/tarq87" "$(MAN1DIR)/tarq.1" "$(MAN1DIR)/tarq87.1"
 	rm -rf "$(DOCDIR)"
+
+# Formats every C++ file of the tree with the repository's .clang-format.
+format:
+	@git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | xargs clang-format -i

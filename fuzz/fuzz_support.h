@@ -17,8 +17,8 @@
 #include "build.h"
 #include "platform/clock.h"
 #include "platform/graphics_display.h"
-#include "platform/printer.h"
 #include "platform/keyboard.h"
+#include "platform/printer.h"
 
 namespace tarq::fuzz {
 
@@ -69,8 +69,8 @@ class CountingPrinter : public PrinterPort {
 // memory where the machine has /dev/shm, so that the writes' fsync is free.
 inline const std::string& ScratchDir() {
   static const std::string dir = [] {
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/tarq-fuzz-XXXXXX"
-                                                        : "/tmp/tarq-fuzz-XXXXXX";
+    std::string pattern =
+        access("/dev/shm", W_OK) == 0 ? "/dev/shm/tarq-fuzz-XXXXXX" : "/tmp/tarq-fuzz-XXXXXX";
     char* name = pattern.data();
     if (mkdtemp(name) == nullptr) std::abort();
     std::string path = name;

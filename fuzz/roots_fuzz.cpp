@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int work = degree, numRoots = 0;
   ComplexVector consumed = poly, roots{}, values{};
   IterVector iter{};
-  const RootError error = FindRoots(work, consumed, guess, tol, maxIter, numRoots, roots, values, iter);
+  const RootError error =
+      FindRoots(work, consumed, guess, tol, maxIter, numRoots, roots, values, iter);
   if (error > BadIterLimit) Fail("unknown error code");
   if (numRoots < 0 || numRoots > std::max(degree, 0)) Fail("root count outside the degree");
   if (error == RootsFound && work != 0 && numRoots + work != degree) Fail("roots lost");

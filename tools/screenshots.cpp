@@ -13,6 +13,7 @@
 // each CP437 code. The plot is the framebuffer, written by the program's
 // own PNG writer.
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
@@ -26,8 +27,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "numeric/state.h"
 #include "platform/clock.h"
@@ -132,7 +131,8 @@ std::optional<std::vector<std::uint8_t>> ReadGzip(const std::string& path) {
   std::vector<std::uint8_t> data;
   std::array<std::uint8_t, 4096> buf;
   int n;
-  while ((n = gzread(in, buf.data(), buf.size())) > 0) data.insert(data.end(), buf.begin(), buf.begin() + n);
+  while ((n = gzread(in, buf.data(), buf.size())) > 0)
+    data.insert(data.end(), buf.begin(), buf.begin() + n);
   const bool ok = n == 0;
   gzclose(in);
   if (!ok) return std::nullopt;
@@ -199,15 +199,28 @@ std::optional<Font> LoadFont(const std::string& path, std::string& error) {
     while (at < d.size()) {
       char32_t cp;
       if (psf2) {
-        if (d[at] == 0xFF) { ++at; break; }
-        if (d[at] == 0xFE) { ++at; inSequence = true; continue; }
+        if (d[at] == 0xFF) {
+          ++at;
+          break;
+        }
+        if (d[at] == 0xFE) {
+          ++at;
+          inSequence = true;
+          continue;
+        }
         cp = NextUtf8(d, at);
       } else {
-        if (at + 1 >= d.size()) { at = d.size(); break; }
+        if (at + 1 >= d.size()) {
+          at = d.size();
+          break;
+        }
         cp = d[at] | d[at + 1] << 8;
         at += 2;
         if (cp == 0xFFFF) break;
-        if (cp == 0xFFFE) { inSequence = true; continue; }
+        if (cp == 0xFFFE) {
+          inSequence = true;
+          continue;
+        }
       }
       if (!inSequence) font.ByUnicode.emplace(cp, static_cast<int>(g));
     }
@@ -221,10 +234,22 @@ struct Rgb {
 
 // The PC's sixteen text colours.
 constexpr std::array<Rgb, 16> Palette{{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 struct RgbImage {
@@ -261,7 +286,8 @@ RgbImage RenderText(const Console& console, const Font& font, std::vector<int>& 
       for (int y = 0; y < GlyphHeight; ++y) {
         for (int x = 0; x < CellWidth; ++x) {
           const int dotX = x < 8 ? x : (extend ? 7 : -1);
-          const bool on = glyph != font.ByUnicode.end() && dotX >= 0 && font.Dot(glyph->second, dotX, y);
+          const bool on =
+              glyph != font.ByUnicode.end() && dotX >= 0 && font.Dot(glyph->second, dotX, y);
           image.Set((col - 1) * CellWidth + x, (row - 1) * GlyphHeight + y, on ? fore : back);
         }
       }
@@ -337,17 +363,18 @@ int main(int argc, char** argv) {
     fs::copy_file(fs::path(TARQ_SOURCE_DIR) / "examples" / "LEAD.XFR", dir / "LEAD.XFR",
                   fs::copy_options::overwrite_existing);
     const int enter = tarq::key::Enter;
-    const std::vector<int> keys = Down(6) + std::vector<int>{enter} +        // File
+    const std::vector<int> keys = Down(6) + std::vector<int>{enter} +                     // File
                                   Up(3) + std::vector<int>{enter, enter, enter, enter} +  // read it
-                                  std::vector<int>{enter};                    // Calc & Plot
+                                  std::vector<int>{enter};  // Calc & Plot
     Shot shot;
     const bool stopped = RunUntilScriptEnds(keys, dir.string(), shot);
     fs::remove_all(dir);
     if (!stopped || !shot.display.last) return Fail("no plot was shown");
-    if (!tarq::WritePng((outDir / "plot.png").string(), tarq::ScreenImage(*shot.display.last), error))
+    if (!tarq::WritePng((outDir / "plot.png").string(), tarq::ScreenImage(*shot.display.last),
+                        error))
       return Fail(error);
   }
-  std::cout << "wrote " << (outDir / "main-menu.png").string() << " and " << (outDir / "plot.png").string()
-            << "\n";
+  std::cout << "wrote " << (outDir / "main-menu.png").string() << " and "
+            << (outDir / "plot.png").string() << "\n";
   return 0;
 }

@@ -44,7 +44,8 @@ void SelectFileMenuItem(Console& console, Keyboard& keyboard, int& choice, int& 
     if (k == key::Extended) {
       int scan = keyboard.ReadKey();
       if (scan == key::Down || scan == key::Right) choice = choice % FileMenuItems + 1;
-      if (scan == key::Up || scan == key::Left) choice = (choice + FileMenuItems - 2) % FileMenuItems + 1;
+      if (scan == key::Up || scan == key::Left)
+        choice = (choice + FileMenuItems - 2) % FileMenuItems + 1;
     } else if (k == key::Enter) {
       break;
     } else if (k == key::Esc) {
@@ -75,7 +76,8 @@ void FileMenu(Platform& p, ProgramState& state) {
       case 4:
         if (state.LociValid) {
           Float maxX, minX, maxY, minY;
-          FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci, maxX, minX, maxY, minY);
+          FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci, maxX, minX, maxY,
+                      minY);
           WritePlotterFiles(p, state, maxX, minX, maxY, minY);
         } else {
           p.console.ClrScr();

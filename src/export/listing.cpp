@@ -32,7 +32,8 @@ std::vector<std::string> LocusListingLines(const LocusTable& table, int branchCo
       lines.push_back(std::move(line));
     }
   for (int j = std::clamp(zeroCount, 0, MaxOrder); j >= 1; --j)
-    if (HoldsRoot(zeros[j])) lines.push_back(ComplexLine(zeros[j]) + "     <---- Zero #" + IntText(j));
+    if (HoldsRoot(zeros[j]))
+      lines.push_back(ComplexLine(zeros[j]) + "     <---- Zero #" + IntText(j));
   return lines;
 }
 

@@ -14,7 +14,9 @@ namespace tarq {
 
 namespace {
 
-Float PowerOfTen(int e) { return std::exp(static_cast<Float>(e) * std::log(static_cast<Float>(10))); }
+Float PowerOfTen(int e) {
+  return std::exp(static_cast<Float>(e) * std::log(static_cast<Float>(10)));
+}
 
 // Rounded by the build's rule and held within 16 bits.
 int Round16(Float v) {
@@ -167,7 +169,8 @@ void WritePlotterFiles(Platform& p, const ProgramState& state, Float MaxX, Float
   std::vector<std::string> poles, loci, zeros;
   for (int j = 1; j <= branches; ++j)
     for (int i = 0; i <= rows; ++i)
-      if (HoldsRoot(state.Loci[i][j])) (i == 0 ? poles : loci).push_back(ComplexLine(state.Loci[i][j]));
+      if (HoldsRoot(state.Loci[i][j]))
+        (i == 0 ? poles : loci).push_back(ComplexLine(state.Loci[i][j]));
   for (int j = std::clamp(state.ZeroCount, 0, MaxOrder); j >= 1; --j)
     if (HoldsRoot(state.ZeroList[j])) zeros.push_back(ComplexLine(state.ZeroList[j]));
 

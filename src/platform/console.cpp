@@ -62,8 +62,7 @@ void Console::LineFeed() {
 void Console::ScrollWindowUp() {
   if (window_.Bottom > ScreenRows) return;
   for (int r = window_.Top; r < window_.Bottom; ++r)
-    for (int c = window_.Left; c <= window_.Right; ++c)
-      cells_[r - 1][c - 1] = cells_[r][c - 1];
+    for (int c = window_.Left; c <= window_.Right; ++c) cells_[r - 1][c - 1] = cells_[r][c - 1];
   for (int c = window_.Left; c <= window_.Right; ++c)
     cells_[window_.Bottom - 1][c - 1] = Cell{' ', attr_};
 }
@@ -78,7 +77,8 @@ void Console::ClrScr() {
 
 void Console::ClrEol() {
   if (cursorRow_ > ScreenRows) return;
-  for (int c = cursorCol_; c <= window_.Right; ++c) cells_[cursorRow_ - 1][c - 1] = Cell{' ', attr_};
+  for (int c = cursorCol_; c <= window_.Right; ++c)
+    cells_[cursorRow_ - 1][c - 1] = Cell{' ', attr_};
 }
 
 void Console::GotoXY(int col, int row) {

@@ -1,7 +1,5 @@
 #include "platform/files.h"
 
-#include "platform/platform.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+
+#include "platform/platform.h"
 
 namespace tarq {
 

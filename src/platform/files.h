@@ -102,12 +102,12 @@ class PosixFileSystem : public FileSystem {
 
  protected:
   // Each returns what the system call returns and sets errno as it does.
-  virtual ssize_t SysRead(int fd, char* data, std::size_t size);        // read
-  virtual int SysRename(const std::string& from, const std::string& to);  // rename
-  virtual int SysCreateTemp(std::string& pathTemplate);                 // mkstemp
+  virtual ssize_t SysRead(int fd, char* data, std::size_t size);                 // read
+  virtual int SysRename(const std::string& from, const std::string& to);         // rename
+  virtual int SysCreateTemp(std::string& pathTemplate);                          // mkstemp
   virtual int SysOpenForWrite(const std::string& path, int flags, mode_t mode);  // open
-  virtual ssize_t SysWrite(int fd, const char* data, std::size_t size);  // write
-  virtual int SysClose(int fd);                                          // close
+  virtual ssize_t SysWrite(int fd, const char* data, std::size_t size);          // write
+  virtual int SysClose(int fd);                                                  // close
 
  private:
   FileResult WriteAll(int fd, const std::string& data);

@@ -23,13 +23,16 @@ struct Framebuffer {
     Height = height;
     Pixels.assign(static_cast<std::size_t>(width) * height, 0);
   }
-  bool Contains(long long x, long long y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+  bool Contains(long long x, long long y) const {
+    return x >= 0 && y >= 0 && x < Width && y < Height;
+  }
   // The colour at (x, y), 0 outside the screen.
   int At(long long x, long long y) const {
     return Contains(x, y) ? Pixels[static_cast<std::size_t>(y) * Width + x] : 0;
   }
   void Set(long long x, long long y, int colour) {
-    if (Contains(x, y)) Pixels[static_cast<std::size_t>(y) * Width + x] = static_cast<std::uint8_t>(colour);
+    if (Contains(x, y))
+      Pixels[static_cast<std::size_t>(y) * Width + x] = static_cast<std::uint8_t>(colour);
   }
 };
 

@@ -1,12 +1,12 @@
 #include "platform/graphics.h"
 
-#include "build.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
+
+#include "build.h"
 
 namespace tarq {
 
@@ -52,9 +52,24 @@ const Glyph kGlyphs[] = {
     {'5', 6, {{{4, 0}, {0, 0}, {0, 2}, {3, 2}, {4, 3}, {4, 5}, {3, 6}, {1, 6}, {0, 5}}}},
     {'6', 6, {{{3, 0}, {1, 0}, {0, 1}, {0, 5}, {1, 6}, {3, 6}, {4, 5}, {4, 4}, {3, 3}, {0, 3}}}},
     {'7', 6, {{{0, 0}, {4, 0}, {1, 6}}}},
-    {'8', 6,
-     {{{1, 3}, {0, 2}, {0, 1}, {1, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {1, 3}, {0, 4}, {0, 5}, {1, 6},
-       {3, 6}, {4, 5}, {4, 4}, {3, 3}}}},
+    {'8',
+     6,
+     {{{1, 3},
+       {0, 2},
+       {0, 1},
+       {1, 0},
+       {3, 0},
+       {4, 1},
+       {4, 2},
+       {3, 3},
+       {1, 3},
+       {0, 4},
+       {0, 5},
+       {1, 6},
+       {3, 6},
+       {4, 5},
+       {4, 4},
+       {3, 3}}}},
     {'9', 6, {{{4, 3}, {1, 3}, {0, 2}, {0, 1}, {1, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {1, 6}}}},
     {'-', 5, {{{0, 3}, {3, 3}}}},
     {'+', 6, {{{0, 3}, {4, 3}}, {{2, 1}, {2, 5}}}},
@@ -79,7 +94,9 @@ const AdapterInfo* FindAdapter(int number) {
 
 }  // namespace
 
-std::string_view AdapterNames() { return "vga (the default), cga, mcga, ega, herc, att, pc3270, none"; }
+std::string_view AdapterNames() {
+  return "vga (the default), cga, mcga, ega, herc, att, pc3270, none";
+}
 
 Graphics::~Graphics() { Close(); }
 
@@ -143,12 +160,18 @@ int Graphics::Result() {
 
 std::string Graphics::ErrorText(int code) {
   switch (code) {
-    case gfx::Ok: return "No error";
-    case gfx::NotDetected: return "Graphics hardware not detected";
-    case gfx::InvalidDriver: return "Invalid device driver file";
-    case gfx::UnknownAdapter: return "Unknown graphics adapter (TARQ_ADAPTER)";
-    case gfx::InvalidFont: return "Invalid font file";
-    default: return "Graphics error (" + std::to_string(code) + ")";
+    case gfx::Ok:
+      return "No error";
+    case gfx::NotDetected:
+      return "Graphics hardware not detected";
+    case gfx::InvalidDriver:
+      return "Invalid device driver file";
+    case gfx::UnknownAdapter:
+      return "Unknown graphics adapter (TARQ_ADAPTER)";
+    case gfx::InvalidFont:
+      return "Invalid font file";
+    default:
+      return "Graphics error (" + std::to_string(code) + ")";
   }
 }
 
@@ -284,14 +307,16 @@ void Graphics::Outline(double cx, double cy, double rx, double ry, int startAngl
         AngleInArc(x - cx, y - cy, startAngle, endAngle))
       Plot(static_cast<long long>(x), static_cast<long long>(y));
   };
-  const double x0 = std::max(0.0, std::ceil(cx - rx)), x1 = std::min(screen_.Width - 1.0, std::floor(cx + rx));
+  const double x0 = std::max(0.0, std::ceil(cx - rx)),
+               x1 = std::min(screen_.Width - 1.0, std::floor(cx + rx));
   for (double x = x0; x <= x1; ++x) {
     double t = rx == 0 ? 0.0 : (x - cx) / rx;
     double h = ry * std::sqrt(std::max(0.0, 1.0 - t * t));
     plotIf(x, RoundPixel(cy - h));
     plotIf(x, RoundPixel(cy + h));
   }
-  const double y0 = std::max(0.0, std::ceil(cy - ry)), y1 = std::min(screen_.Height - 1.0, std::floor(cy + ry));
+  const double y0 = std::max(0.0, std::ceil(cy - ry)),
+               y1 = std::min(screen_.Height - 1.0, std::floor(cy + ry));
   for (double y = y0; y <= y1; ++y) {
     double t = ry == 0 ? 0.0 : (y - cy) / ry;
     double w = rx * std::sqrt(std::max(0.0, 1.0 - t * t));
@@ -306,7 +331,8 @@ void Graphics::Outline(double cx, double cy, double rx, double ry, int startAngl
 
 void Graphics::EllipseAt(double x, double y, double xRadius, double yRadius) {
   if (line_.Thickness == gfx::ThickWidth) {
-    for (int d = -1; d <= 1; ++d) Outline(x, y, std::max(0.0, xRadius + d), std::max(0.0, yRadius + d), 0, 360);
+    for (int d = -1; d <= 1; ++d)
+      Outline(x, y, std::max(0.0, xRadius + d), std::max(0.0, yRadius + d), 0, 360);
   } else {
     Outline(x, y, xRadius, yRadius, 0, 360);
   }
@@ -315,7 +341,8 @@ void Graphics::EllipseAt(double x, double y, double xRadius, double yRadius) {
 void Graphics::Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
   if (line_.Thickness == gfx::ThickWidth) {
     for (int d = -1; d <= 1; ++d)
-      Outline(x, y, std::max(0.0, double(xRadius) + d), std::max(0.0, double(yRadius) + d), startAngle, endAngle);
+      Outline(x, y, std::max(0.0, double(xRadius) + d), std::max(0.0, double(yRadius) + d),
+              startAngle, endAngle);
   } else {
     Outline(x, y, xRadius, yRadius, startAngle, endAngle);
   }
@@ -336,11 +363,13 @@ void Graphics::OutText(std::string_view text) {
         const std::array<int, 2>* prev = nullptr;
         for (const auto& pt : stroke) {
           if (prev != nullptr)
-            StrokeLine(curX_ + std::lround((*prev)[0] * scale), curY_ + std::lround((*prev)[1] * scale),
-                       curX_ + std::lround(pt[0] * scale), curY_ + std::lround(pt[1] * scale), 0xFFFF, false);
+            StrokeLine(curX_ + std::lround((*prev)[0] * scale),
+                       curY_ + std::lround((*prev)[1] * scale), curX_ + std::lround(pt[0] * scale),
+                       curY_ + std::lround(pt[1] * scale), 0xFFFF, false);
           prev = &pt;
         }
-        if (stroke.size() == 1) Plot(curX_ + std::lround(prev[0][0] * scale), curY_ + std::lround(prev[0][1] * scale));
+        if (stroke.size() == 1)
+          Plot(curX_ + std::lround(prev[0][0] * scale), curY_ + std::lround(prev[0][1] * scale));
       }
     }
     curX_ += static_cast<int>(std::lround((g != nullptr ? g->Advance : kUnknownAdvance) * scale));

@@ -31,7 +31,8 @@ inline constexpr int UnknownAdapter = -10;
 inline constexpr int InvalidFont = -13;
 
 // Adapter numbers; the plot tells only the CGA apart.
-inline constexpr int Detect = 0, Cga = 1, Mcga = 2, Ega = 3, Herc = 7, Att = 8, Vga = 9, Pc3270 = 10;
+inline constexpr int Detect = 0, Cga = 1, Mcga = 2, Ega = 3, Herc = 7, Att = 8, Vga = 9,
+                     Pc3270 = 10;
 
 // Line styles and thicknesses.
 inline constexpr int SolidLine = 0, DottedLine = 1, CenterLine = 2, DashedLine = 3;
@@ -102,7 +103,10 @@ class Graphics {
   void SetLineStyle(int style, unsigned pattern, int thickness);
   void SetTextStyle(int font, int direction, int size);
   int TextSize() const { return textSize_; }
-  void MoveTo(int x, int y) { curX_ = x; curY_ = y; }
+  void MoveTo(int x, int y) {
+    curX_ = x;
+    curY_ = y;
+  }
   int GetX() const { return curX_; }
   int GetY() const { return curY_; }
   // Text with its top left corner at the current position, which moves on
@@ -118,7 +122,8 @@ class Graphics {
  private:
   void Plot(long long x, long long y);
   void Brush(long long x, long long y, bool xMajor);
-  void StrokeLine(long long x1, long long y1, long long x2, long long y2, unsigned pattern, bool thick);
+  void StrokeLine(long long x1, long long y1, long long x2, long long y2, unsigned pattern,
+                  bool thick);
   void Outline(double cx, double cy, double rx, double ry, int startAngle, int endAngle);
   unsigned Pattern() const;
 

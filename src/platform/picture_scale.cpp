@@ -14,11 +14,13 @@ int CorrectedHeight(const Framebuffer& screen, double factor) {
 }
 
 PictureSize Scaled(const Framebuffer& screen, double factor) {
-  return {std::max(1, static_cast<int>(std::lround(screen.Width * factor))), CorrectedHeight(screen, factor)};
+  return {std::max(1, static_cast<int>(std::lround(screen.Width * factor))),
+          CorrectedHeight(screen, factor)};
 }
 
 bool Fits(PictureSize size, PictureSize room) {
-  return (room.Width <= 0 || size.Width <= room.Width) && (room.Height <= 0 || size.Height <= room.Height);
+  return (room.Width <= 0 || size.Width <= room.Width) &&
+         (room.Height <= 0 || size.Height <= room.Height);
 }
 
 }  // namespace

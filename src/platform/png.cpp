@@ -28,7 +28,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // The libpng calls live in functions without C++ objects that need
 // destructors, because an error leaves them by longjmp.
 bool WriteRows(std::FILE* f, const GreyImage& image, std::string& error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   if (png == nullptr) {
     error = "out of memory";
     return false;
@@ -39,8 +40,9 @@ bool WriteRows(std::FILE* f, const GreyImage& image, std::string& error) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width), static_cast<png_uint_32>(image.Height), 8,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width),
+               static_cast<png_uint_32>(image.Height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (image.DpiX > 0 && image.DpiY > 0)
     png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(image.DpiX / 0.0254)),
                  static_cast<png_uint_32>(std::lround(image.DpiY / 0.0254)), PNG_RESOLUTION_METER);
@@ -53,7 +55,8 @@ bool WriteRows(std::FILE* f, const GreyImage& image, std::string& error) {
 }
 
 bool ReadRows(std::FILE* f, GreyImage& image) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -66,7 +69,8 @@ bool ReadRows(std::FILE* f, GreyImage& image) {
   png_set_expand(png);
   png_set_strip_alpha(png);
   int colour = png_get_color_type(png, info);
-  if (colour == PNG_COLOR_TYPE_RGB || colour == PNG_COLOR_TYPE_RGB_ALPHA || colour == PNG_COLOR_TYPE_PALETTE)
+  if (colour == PNG_COLOR_TYPE_RGB || colour == PNG_COLOR_TYPE_RGB_ALPHA ||
+      colour == PNG_COLOR_TYPE_PALETTE)
     png_set_rgb_to_gray_fixed(png, 1, -1, -1);
   png_read_update_info(png, info);
   image.Width = static_cast<int>(png_get_image_width(png, info));
@@ -118,7 +122,8 @@ GreyImage ScreenImage(const Framebuffer& screen) {
   image.Width = screen.Width;
   image.Height = screen.Height;
   image.Grey.resize(screen.Pixels.size());
-  for (std::size_t i = 0; i < screen.Pixels.size(); ++i) image.Grey[i] = screen.Pixels[i] != 0 ? 255 : 0;
+  for (std::size_t i = 0; i < screen.Pixels.size(); ++i)
+    image.Grey[i] = screen.Pixels[i] != 0 ? 255 : 0;
   return image;
 }
 

@@ -53,8 +53,7 @@ bool EndsWithPng(const std::string& path) {
 std::unique_ptr<PrinterPort> OpenPrinterPort(const Environment& env) {
   std::string path = env.Get("TARQ_PRINTER").value_or("");
   if (path.empty()) path = DefaultPrinterFile;
-  if (EndsWithPng(path))
-    return std::make_unique<VirtualPrinter>(path);
+  if (EndsWithPng(path)) return std::make_unique<VirtualPrinter>(path);
   return std::make_unique<FilePrinterPort>(path);
 }
 

@@ -119,7 +119,9 @@ bool FileExists(const std::string& name) {
 
 }  // namespace
 
-VirtualPrinter::VirtualPrinter(std::string path) : base_(path.substr(0, path.size() - 4)) { NewPage(); }
+VirtualPrinter::VirtualPrinter(std::string path) : base_(path.substr(0, path.size() - 4)) {
+  NewPage();
+}
 
 std::string VirtualPrinter::NextPageName() const {
   for (int n = nextPage_;; ++n) {
@@ -174,7 +176,8 @@ void VirtualPrinter::Character(std::uint8_t c) {
   const std::uint8_t* glyph = kFont[c - 32];
   for (int row = 0; row < 7; ++row)
     for (int col = 0; col < 5; ++col)
-      if (glyph[row] & (0x10 >> col)) Dot(x_ + col * kTextDotWidth, y_ + row * PinPitch, kTextDotWidth, PinPitch);
+      if (glyph[row] & (0x10 >> col))
+        Dot(x_ + col * kTextDotWidth, y_ + row * PinPitch, kTextDotWidth, PinPitch);
   x_ += kCharacterWidth;
 }
 
@@ -197,13 +200,29 @@ void VirtualPrinter::Take(std::uint8_t b) {
       break;
     case State::Escape:
       switch (b) {
-        case 'K': imageDotWidth_ = RasterDpiX / 60; state_ = State::CountLow; break;
+        case 'K':
+          imageDotWidth_ = RasterDpiX / 60;
+          state_ = State::CountLow;
+          break;
         case 'L':
-        case 'Y': imageDotWidth_ = RasterDpiX / 120; state_ = State::CountLow; break;
-        case 'Z': imageDotWidth_ = RasterDpiX / 240; state_ = State::CountLow; break;
-        case 'J': state_ = State::Advance; break;
-        case '@': x_ = 0; state_ = State::Text; break;
-        default: state_ = State::Text; break;  // a command this printer does not know
+        case 'Y':
+          imageDotWidth_ = RasterDpiX / 120;
+          state_ = State::CountLow;
+          break;
+        case 'Z':
+          imageDotWidth_ = RasterDpiX / 240;
+          state_ = State::CountLow;
+          break;
+        case 'J':
+          state_ = State::Advance;
+          break;
+        case '@':
+          x_ = 0;
+          state_ = State::Text;
+          break;
+        default:
+          state_ = State::Text;
+          break;  // a command this printer does not know
       }
       break;
     case State::CountLow:

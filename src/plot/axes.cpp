@@ -22,9 +22,12 @@ void ApplyShapeRules(PlotWindow& w) {
 
 int DotsPerInch(int printMode) {
   switch (printMode) {
-    case 1: return 60;
-    case 4: return 240;
-    default: return 120;
+    case 1:
+      return 60;
+    case 4:
+      return 240;
+    default:
+      return 120;
   }
 }
 
@@ -48,14 +51,18 @@ std::string TrimExponent(const std::string& source) {
   return s;
 }
 
-Float PowerOfTen(int e) { return std::exp(static_cast<Float>(e) * std::log(static_cast<Float>(10))); }
+Float PowerOfTen(int e) {
+  return std::exp(static_cast<Float>(e) * std::log(static_cast<Float>(10)));
+}
 
 // Fixed labels keep their table format whenever they fit in the 10
 // characters; a longer one (huge spans, or large negative values) is
 // written in the short scientific form instead of being cut into a wrong
 // number.
 std::string TickLabel(Float value, int e, Axis axis) {
-  auto shortScientific = [&] { return TrimExponent(ScientificText(value, 2, FieldExponentDigits)); };
+  auto shortScientific = [&] {
+    return TrimExponent(ScientificText(value, 2, FieldExponentDigits));
+  };
   std::string label;
   if (axis == Axis::Real && e >= 6 && e <= 10) {
     label = shortScientific();

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "numeric/state.h"
-#include "plot/extents.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "plot/extents.h"
 
 namespace tarq {
 

@@ -16,7 +16,8 @@ namespace {
 }  // namespace
 
 void WriteMessageLine(Console& console, const std::string& text) {
-  if (console.CursorCol() > 1 && console.At(console.CursorCol() - 1, console.CursorRow()).Ch != ' ') console.WriteLn();
+  if (console.CursorCol() > 1 && console.At(console.CursorCol() - 1, console.CursorRow()).Ch != ' ')
+    console.WriteLn();
   console.WriteLn(text);
 }
 
@@ -26,11 +27,13 @@ void InitGraphics(Graphics& g, Console& console, int& adapter) {
     const char* Name;
   };
   static constexpr Registration kDrivers[] = {
-      {gfx::Driver::CgaMcga, "CGA"}, {gfx::Driver::EgaVga, "EGA/VGA"}, {gfx::Driver::HercDriver, "Herc"},
-      {gfx::Driver::AttDriver, "AT&T"},    {gfx::Driver::Pc3270Driver, "PC 3270"},
+      {gfx::Driver::CgaMcga, "CGA"},          {gfx::Driver::EgaVga, "EGA/VGA"},
+      {gfx::Driver::HercDriver, "Herc"},      {gfx::Driver::AttDriver, "AT&T"},
+      {gfx::Driver::Pc3270Driver, "PC 3270"},
   };
   for (const Registration& r : kDrivers)
-    if (g.RegisterDriver(r.Driver) < 0) GraphicsFailure(console, std::string(r.Name) + ": ", g.Result());
+    if (g.RegisterDriver(r.Driver) < 0)
+      GraphicsFailure(console, std::string(r.Name) + ": ", g.Result());
   if (g.RegisterSmallFont() < 0) GraphicsFailure(console, "Small: ", g.Result());
   adapter = gfx::Detect;
   int mode = 0;

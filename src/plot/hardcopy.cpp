@@ -18,11 +18,16 @@ constexpr std::string_view kCancelText = "  Graphic printout canceled by operato
 
 char CommandLetter(int mode) {
   switch (mode) {
-    case 1: return 'K';
-    case 2: return 'L';
-    case 3: return 'Y';
-    case 4: return 'Z';
-    default: return 0;
+    case 1:
+      return 'K';
+    case 2:
+      return 'L';
+    case 3:
+      return 'Y';
+    case 4:
+      return 'Z';
+    default:
+      return 0;
   }
 }
 
@@ -37,7 +42,9 @@ class Stream {
     if (!Ok()) return;
     if (!port_->Send(bytes)) error_ = port_->Error();
   }
-  void Send(std::initializer_list<std::uint8_t> bytes) { Send(std::span<const std::uint8_t>(bytes.begin(), bytes.size())); }
+  void Send(std::initializer_list<std::uint8_t> bytes) {
+    Send(std::span<const std::uint8_t>(bytes.begin(), bytes.size()));
+  }
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
 
@@ -55,7 +62,9 @@ std::vector<std::uint8_t> BandHeader(char letter, int columns) {
 
 // ESC between bands ends the printout after the band just sent; other keys
 // are read and dropped.
-bool EscPressed(Keyboard& keyboard) { return keyboard.KeyPressed() && keyboard.ReadKey() == key::Esc; }
+bool EscPressed(Keyboard& keyboard) {
+  return keyboard.KeyPressed() && keyboard.ReadKey() == key::Esc;
+}
 
 }  // namespace
 
@@ -63,7 +72,8 @@ PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal) {
   const char letter = CommandLetter(mode);
   if (letter == 0) {
     g.Close();
-    WriteMessageLine(p.console, "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI ");
+    WriteMessageLine(
+        p.console, "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI ");
     EndProgram(0);
   }
   Stream out(p.printer);
@@ -76,7 +86,8 @@ PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal) {
       for (int x = 0; x <= maxX; ++x) {
         std::uint8_t b = 0;
         for (int k = 0; k < 7; ++k)
-          if (r + k <= maxY && g.GetPixel(x, r + k) != 0) b |= static_cast<std::uint8_t>(1 << (6 - k));
+          if (r + k <= maxY && g.GetPixel(x, r + k) != 0)
+            b |= static_cast<std::uint8_t>(1 << (6 - k));
         band.push_back(b);
       }
       band.insert(band.end(), std::begin(kBandTrailer), std::end(kBandTrailer));
@@ -92,7 +103,8 @@ PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal) {
       for (int y = maxY; y >= 0; --y) {
         std::uint8_t b = 0;
         for (int k = 0; k < 7; ++k)
-          if (c + k <= maxX && g.GetPixel(c + k, y) != 0) b |= static_cast<std::uint8_t>(1 << (6 - k));
+          if (c + k <= maxX && g.GetPixel(c + k, y) != 0)
+            b |= static_cast<std::uint8_t>(1 << (6 - k));
         band.push_back(b);
       }
       out.Send(band);
@@ -104,7 +116,8 @@ PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal) {
   }
   if (cancelled) {
     out.Send({13, 10});
-    out.Send(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(kCancelText.data()), kCancelText.size()));
+    out.Send(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(kCancelText.data()), kCancelText.size()));
     out.Send({13, 10});
   }
   out.Send({12});

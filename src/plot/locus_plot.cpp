@@ -45,12 +45,12 @@ void DrawZeroMark(Graphics& g, int x, int y, int) {
 // meets the axes exactly at the pixels of 1, -1, j and -j; rounding the
 // centre and the radii apart can miss them by one.
 void DrawUnitCircle(Graphics& g, const PlotWindow& w) {
-  g.EllipseAt(static_cast<double>(w.OffsetX), static_cast<double>(w.OffsetY), static_cast<double>(w.ScaleX),
-              static_cast<double>(-w.ScaleY));
+  g.EllipseAt(static_cast<double>(w.OffsetX), static_cast<double>(w.OffsetY),
+              static_cast<double>(w.ScaleX), static_cast<double>(-w.ScaleY));
 }
 
-void DrawRoots(Graphics& g, const LocusTable& loci, int branches, int rows, const ComplexVector& zeros,
-               int zeroCount, int lociSize, const PlotWindow& w) {
+void DrawRoots(Graphics& g, const LocusTable& loci, int branches, int rows,
+               const ComplexVector& zeros, int zeroCount, int lociSize, const PlotWindow& w) {
   for (int j = 1; j <= branches && j <= MaxOrder; ++j) {
     for (int i = 0; i <= rows && i < MaxLocusRows; ++i) {
       const Complex& z = loci[i][j];
@@ -64,7 +64,8 @@ void DrawRoots(Graphics& g, const LocusTable& loci, int branches, int rows, cons
   }
   for (int k = std::min(zeroCount, MaxOrder); k >= 1; --k) {
     if (!IsFiniteRoot(zeros[k])) continue;
-    DrawZeroMark(g, ToScreen(zeros[k].Re, w.ScaleX, w.OffsetX), ToScreen(zeros[k].Im, w.ScaleY, w.OffsetY), 10);
+    DrawZeroMark(g, ToScreen(zeros[k].Re, w.ScaleX, w.OffsetX),
+                 ToScreen(zeros[k].Im, w.ScaleY, w.OffsetY), 10);
   }
 }
 
@@ -74,7 +75,8 @@ PlotWindow DrawPlot(Graphics& g, Console& console, const ProgramState& state) {
   g.Rectangle(0, 0, g.MaxX(), g.MaxY());
   if (set.UnitCircle) DrawUnitCircle(g, w);
   DrawAxes(g, w, set.AxisLineType);
-  DrawRoots(g, state.Loci, state.BranchCount, set.NumberOfLoci, state.ZeroList, state.ZeroCount, set.LociSize, w);
+  DrawRoots(g, state.Loci, state.BranchCount, set.NumberOfLoci, state.ZeroList, state.ZeroCount,
+            set.LociSize, w);
   return w;
 }
 
@@ -84,7 +86,8 @@ void PlotLoci(Platform& p, ProgramState& state) {
   g.Show();
   PrintResult printed;
   const int k = p.keyboard.ReadKey();
-  if (k == 'p' || k == 'P') printed = PrintHardcopy(g, p, state.Set.PrintMode, state.Set.Orientation);
+  if (k == 'p' || k == 'P')
+    printed = PrintHardcopy(g, p, state.Set.PrintMode, state.Set.Orientation);
   g.Close();
   if (!printed.Ok) {
     WriteMessageLine(p.console, "Printer error: " + printed.Error);

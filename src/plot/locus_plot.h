@@ -20,8 +20,8 @@ PlotWindow DrawPlot(Graphics& g, Console& console, const ProgramState& state);
 // Each branch from its pole (an X) outwards through circles of radius
 // `lociSize`, branch after branch; then the zeros from the last down.
 // Roots that are not finite are not drawn.
-void DrawRoots(Graphics& g, const LocusTable& loci, int branches, int rows, const ComplexVector& zeros,
-               int zeroCount, int lociSize, const PlotWindow& w);
+void DrawRoots(Graphics& g, const LocusTable& loci, int branches, int rows,
+               const ComplexVector& zeros, int zeroCount, int lociSize, const PlotWindow& w);
 void DrawPoleMark(Graphics& g, int x, int y, int size);
 void DrawZeroMark(Graphics& g, int x, int y, int size);
 // The circle of radius 1 round the origin on the drawn scales.

@@ -19,7 +19,8 @@ void ClearText(Console& console, int col, int row, std::size_t length) {
   console.GotoXY(col, row);
   console.ClrEol();
   std::size_t end = static_cast<std::size_t>(col - 1) + length;
-  for (int r = row + 1; r <= ScreenRows && static_cast<std::size_t>(r - row) * ScreenCols < end; ++r) {
+  for (int r = row + 1; r <= ScreenRows && static_cast<std::size_t>(r - row) * ScreenCols < end;
+       ++r) {
     console.GotoXY(1, r);
     console.ClrEol();
   }
@@ -132,8 +133,8 @@ PickLayout LayoutFor(int count) {
   return l;
 }
 
-void PickFromList(Console& console, Keyboard& keyboard, int left, int top, int visibleRows, int cols,
-                  const PickNames& names, int& selected) {
+void PickFromList(Console& console, Keyboard& keyboard, int left, int top, int visibleRows,
+                  int cols, const PickNames& names, int& selected) {
   const int count = static_cast<int>(names.size());
   int first = 0;  // the grid row shown in the box's top row
   auto rowOf = [&](int k) { return (k - 1) / cols; };

@@ -73,8 +73,8 @@ PickLayout LayoutFor(int count);
 // 80 moves down, 77 right, 75 left, 72 up, with the wraps of the grid, so
 // the capitals "P", "M", "K" and "H" move too. Enter ends the loop with
 // `selected` (from 1) the entry chosen.
-void PickFromList(Console& console, Keyboard& keyboard, int left, int top, int visibleRows, int cols,
-                  const PickNames& names, int& selected);
+void PickFromList(Console& console, Keyboard& keyboard, int left, int top, int visibleRows,
+                  int cols, const PickNames& names, int& selected);
 
 // Dir is spec up to and with its last "/", "\" or ":"; mask the rest.
 void SplitFileSpec(const std::string& spec, std::string& dir, std::string& mask);

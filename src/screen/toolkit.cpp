@@ -30,7 +30,9 @@ CursorShape NormalCursorShape(int mode) {
   return CursorShape{1, 13, false};
 }
 
-void ShowCursor(Console& console) { console.SetCursorShape(NormalCursorShape(GetVideoMode(console))); }
+void ShowCursor(Console& console) {
+  console.SetCursorShape(NormalCursorShape(GetVideoMode(console)));
+}
 
 void HideCursor(Console& console) {
   CursorShape shape = console.GetCursorShape();

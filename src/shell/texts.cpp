@@ -61,8 +61,8 @@ void QuickHelp(Console& console) {
 void ClosingBanner(Console& console) {
   console.WriteLn();
   console.WriteLn();
-  console.WriteLn(std::string("   Program : TARQ version ") + ProgramVersion + "  (" + CoprocessorText +
-                  ")");
+  console.WriteLn(std::string("   Program : TARQ version ") + ProgramVersion + "  (" +
+                  CoprocessorText + ")");
   console.WriteLn(std::string("   Date    : ") + ProgramDate);
   console.WriteLn();
   console.WriteLn("   Normal termination ");

@@ -22,7 +22,8 @@ TEST(TfFileFaults, AReadErrorKeepsTheFunctionAndSaysWhy) {
   EXPECT_EQ(faulty.Failures(), 1);
   bool shown = false;
   for (int row = 1; row <= 25; ++row)
-    shown = shown || f.Line(row).find("Cannot read in.XFR: Input/output error") != std::string::npos;
+    shown =
+        shown || f.Line(row).find("Cannot read in.XFR: Input/output error") != std::string::npos;
   EXPECT_TRUE(shown) << ScreenDump(f.console);
   EXPECT_EQ(f.state.Tf.NumOrder, 0);
   EXPECT_EQ(f.state.Tf.DenCoef[0], (Complex{7, 0}));

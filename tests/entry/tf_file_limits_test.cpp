@@ -39,7 +39,8 @@ TEST(TfFileLimits, ExtremeCoefficientsSurviveAWriteAndARead) {
 }
 
 TEST(TfFileLimits, OrdersTooLongForAnIntegerAreRefused) {
-  for (const char* order : {"999999209999999999999", "$FFFFFFFFFFFFFFFFFFFF", "-99999999999999999999"}) {
+  for (const char* order :
+       {"999999209999999999999", "$FFFFFFFFFFFFFFFFFFFF", "-99999999999999999999"}) {
     ScreenFixture f;
     f.state.Tf.DenCoef[0] = {7, 0};
     f.dir.Put("o.XFR", std::string(order) + "\r\n1\r\n1\r\n1\r\n1\r\n5\r\n");

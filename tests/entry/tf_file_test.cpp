@@ -24,23 +24,23 @@ const std::string StartUpFileTarq87 =
     " 1.00000000000000E+0000     :Upper limit of gain Calculations \r\n";
 
 // (s + 2) / (s^2 + 3s + 0.5) with K = 25, in the other build's layout.
-const std::string OtherBuildFile = NeedsExtendedFloat
-    ? " 1                          : Degree of numerator \r\n"
-      " 1.0000000000E+00     : Coeff of power 1\r\n"
-      " 2.0000000000E+00     : Coeff of power 0\r\n"
-      " 2                          : Degree of denominator \r\n"
-      " 1.0000000000E+00     : Coeff of power 2\r\n"
-      " 3.0000000000E+00     : Coeff of power 1\r\n"
-      " 5.0000000000E-01     : Coeff of power 0\r\n"
-      " 2.5000000000E+01     :Upper limit of gain Calculations \r\n"
-    : " 1                          : Degree of numerator \r\n"
-      " 1.00000000000000E+0000     : Coeff of power 1\r\n"
-      " 2.00000000000000E+0000     : Coeff of power 0\r\n"
-      " 2                          : Degree of denominator \r\n"
-      " 1.00000000000000E+0000     : Coeff of power 2\r\n"
-      " 3.00000000000000E+0000     : Coeff of power 1\r\n"
-      " 5.00000000000000E-0001     : Coeff of power 0\r\n"
-      " 2.50000000000000E+0001     :Upper limit of gain Calculations \r\n";
+const std::string OtherBuildFile =
+    NeedsExtendedFloat ? " 1                          : Degree of numerator \r\n"
+                         " 1.0000000000E+00     : Coeff of power 1\r\n"
+                         " 2.0000000000E+00     : Coeff of power 0\r\n"
+                         " 2                          : Degree of denominator \r\n"
+                         " 1.0000000000E+00     : Coeff of power 2\r\n"
+                         " 3.0000000000E+00     : Coeff of power 1\r\n"
+                         " 5.0000000000E-01     : Coeff of power 0\r\n"
+                         " 2.5000000000E+01     :Upper limit of gain Calculations \r\n"
+                       : " 1                          : Degree of numerator \r\n"
+                         " 1.00000000000000E+0000     : Coeff of power 1\r\n"
+                         " 2.00000000000000E+0000     : Coeff of power 0\r\n"
+                         " 2                          : Degree of denominator \r\n"
+                         " 1.00000000000000E+0000     : Coeff of power 2\r\n"
+                         " 3.00000000000000E+0000     : Coeff of power 1\r\n"
+                         " 5.00000000000000E-0001     : Coeff of power 0\r\n"
+                         " 2.50000000000000E+0001     :Upper limit of gain Calculations \r\n";
 
 struct TfFile : ScreenFixture {
   TfFile() { state.TfDefined = true; }
@@ -108,9 +108,9 @@ TEST(TfFile, OverwriteOnlyOnYes) {
     Keys answer;
     bool replaced;
   };
-  for (const Case& c : {Case{Keys().Text("Y"), true}, Case{Keys().Text("y"), true},
-                        Case{Keys().Text("n"), false}, Case{Keys().Enter(), false},
-                        Case{Keys().Down(), false}}) {
+  for (const Case& c :
+       {Case{Keys().Text("Y"), true}, Case{Keys().Text("y"), true}, Case{Keys().Text("n"), false},
+        Case{Keys().Enter(), false}, Case{Keys().Down(), false}}) {
     TfFile f;
     f.dir.Put("old.XFR", "keep me\r\n");
     ASSERT_TRUE(f.Write(Keys().Line("old").Then(c.answer)));
@@ -178,7 +178,12 @@ TEST(TfFile, ReadsTheOtherBuildAndHandMadeFiles) {
       {"1\n4\n-2.5\n1\n1\n3\n7\n", 1, 1, {4, -2.5}, {1, 3}, 7},
       {" 1\r\n 4\t: tab\r\n 2\r\n 1\r 1 \r 1\r 10\r", 1, 1, {0, 2}, {1, 1}, 10},
       {" 2\r\n 1\r\n", 2, 0, {1, 0, 0}, {0}, 0},
-      {" 0\r\n 0.0000000000E+00 : zero numerator\r\n 1\r\n 1\r\n 1\r\n 1\r\n", 0, 1, {0}, {1, 1}, 1},
+      {" 0\r\n 0.0000000000E+00 : zero numerator\r\n 1\r\n 1\r\n 1\r\n 1\r\n",
+       0,
+       1,
+       {0},
+       {1, 1},
+       1},
       {" 0\r\n 1E+100\r\n 1\r\n 1.0000000000E+100\r\n 1\r\n 5\r\n", 0, 1, {1E100L}, {1E100L, 1}, 5},
   };
   for (const Case& c : cases) {

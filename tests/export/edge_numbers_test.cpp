@@ -3,8 +3,6 @@
 // listed number is a well-formed field.
 #include <gtest/gtest.h>
 
-#include "support/harness.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,6 +11,7 @@
 #include "numeric/locus.h"
 #include "numeric/numtext.h"
 #include "plot/locus_plot.h"
+#include "support/harness.h"
 #include "support/plot_platform.h"
 
 namespace tarq::test {

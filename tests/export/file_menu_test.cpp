@@ -124,9 +124,9 @@ TEST(FileMenu, ReadMovesTheMainMenuEvenWhenNothingIsRead) {
 
 TEST(FileMenu, ReadCalculateAndExportThroughTheMenus) {
   Keys keys = Keys(ToFileMenu).Up(3).Enter().Enter().Enter().Enter();  // read plant.xfr
-  keys.Down(2).Enter();                                                 // Calc only
-  keys.Down(3).Enter().Up(2).Enter().Line("loci.txt");                  // the listing
-  keys.Up().Enter().Line("RUN1").Enter();                               // the KALDO files
+  keys.Down(2).Enter();                                                // Calc only
+  keys.Down(3).Enter().Up(2).Enter().Line("loci.txt");                 // the listing
+  keys.Up().Enter().Line("RUN1").Enter();                              // the KALDO files
   ProgramRun run(keys, StopAtKeyWait());
   run.dir.Put("plant.xfr", PlantFile);
   RunResult r = run.Run();
@@ -138,7 +138,8 @@ TEST(FileMenu, ReadCalculateAndExportThroughTheMenus) {
   EXPECT_EQ(lines[92], ComplexField(-3) + " : " + ComplexField(0) + "     <---- Zero #1");
   EXPECT_EQ(CrLfLines(run.dir.Get("RUN1.POL")).size(), 2u);
   EXPECT_EQ(CrLfLines(run.dir.Get("RUN1.LOC")).size(), 90u);
-  EXPECT_EQ(CrLfLines(run.dir.Get("RUN1.ZRO")), std::vector<std::string>{ComplexLine(Complex{-3, 0})});
+  EXPECT_EQ(CrLfLines(run.dir.Get("RUN1.ZRO")),
+            std::vector<std::string>{ComplexLine(Complex{-3, 0})});
   EXPECT_FALSE(run.dir.Has("RUN1.PLT"));  // no template here
 }
 
@@ -154,8 +155,7 @@ TEST(FileMenu, ExportsAfterACalculation) {
   FindExtents(f.state.Loci, 2, 45, maxX, minX, maxY, minY);
   AxisLine x, y;
   PlotterAxes(maxX, minX, maxY, minY, x, y);
-  EXPECT_EQ(CrLfLines(f.dir.Get("RUN1.PLT"))[0],
-            CommandFileLine("@XAXIS", "RUN1", x, y));
+  EXPECT_EQ(CrLfLines(f.dir.Get("RUN1.PLT"))[0], CommandFileLine("@XAXIS", "RUN1", x, y));
   EXPECT_EQ(f.dir.Names(), (std::vector<std::string>{"ROOTTARQ.PLT", "RUN1.LOC", "RUN1.PLT",
                                                      "RUN1.POL", "RUN1.ZRO", "list.txt"}));
   EXPECT_EQ(CrLfLines(f.dir.Get("RUN1.PLT"))[1], "RUN1.POL          @POLE");

@@ -103,7 +103,8 @@ TEST(LocusListing, FailedWritesShowWhyAndKeepTheOldFile) {
     std::string message;
   };
   const Case cases[] = {
-      {"nodir/l.txt", FaultAt::Nothing, 0, 12, "Cannot write nodir/l.txt: No such file or directory"},
+      {"nodir/l.txt", FaultAt::Nothing, 0, 12,
+       "Cannot write nodir/l.txt: No such file or directory"},
       {"sub", FaultAt::Nothing, 0, 12, "sub is a directory; nothing written."},
       {"/dev/full", FaultAt::Nothing, 0, 13, "Cannot write /dev/full: No space left on device"},
       {"old", FaultAt::Create, EROFS, 13, "Cannot write old: Read-only file system"},

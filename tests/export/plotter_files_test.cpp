@@ -72,11 +72,16 @@ TEST(PlotterAxes, BaseNames) {
   struct Case {
     const char *typed, *base;
   };
-  const Case cases[] = {{"RUN1.DAT", "RUN1"},        {"RUN1", "RUN1"},
-                        {"out.d/RUN1", "out.d/RUN1"}, {"out.d/RUN1.x.y", "out.d/RUN1"},
-                        {"", ""},                    {".DAT", ""},
-                        {"out/", ""},                {"out/.x", ""},
-                        {"RUN1  ", "RUN1"},          {"..\\RUN1", ""}};
+  const Case cases[] = {{"RUN1.DAT", "RUN1"},
+                        {"RUN1", "RUN1"},
+                        {"out.d/RUN1", "out.d/RUN1"},
+                        {"out.d/RUN1.x.y", "out.d/RUN1"},
+                        {"", ""},
+                        {".DAT", ""},
+                        {"out/", ""},
+                        {"out/.x", ""},
+                        {"RUN1  ", "RUN1"},
+                        {"..\\RUN1", ""}};
   for (const Case& c : cases) EXPECT_EQ(PlotterBaseName(c.typed), c.base) << c.typed;
   EXPECT_EQ(PlotterBaseName(std::string(90, 'r')), std::string(80, 'r'));
 }
@@ -84,9 +89,7 @@ TEST(PlotterAxes, BaseNames) {
 struct Plotter : ScreenFixture {
   Plotter() { FillResults(state, 3, 45, 2); }
   bool Write(const Keys& keys) {
-    return Run(keys, [](Platform& p, ProgramState& s) {
-      WritePlotterFiles(p, s, 0, -3, 2, -2);
-    });
+    return Run(keys, [](Platform& p, ProgramState& s) { WritePlotterFiles(p, s, 0, -3, 2, -2); });
   }
 };
 
@@ -200,7 +203,8 @@ TEST(PlotterFiles, FailuresStopWithAMessage) {
   for (const Case& c : cases) {
     Plotter f;
     f.dir.Put("ROOTTARQ.PLT", Template);
-    for (const char* ext : {".PLT", ".POL", ".LOC", ".ZRO"}) f.dir.Put(std::string("R") + ext, "old");
+    for (const char* ext : {".PLT", ".POL", ".LOC", ".ZRO"})
+      f.dir.Put(std::string("R") + ext, "old");
     FaultyFileSystem faulty(f.dir.Path(), c.at, c.err, c.failing);
     f.files = &faulty;
     ASSERT_FALSE(f.Write(Keys().Line(c.typed))) << c.typed << c.failing;

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/harness.h"
-
 #include <numbers>
 
 #include "poly_support.h"
+#include "support/harness.h"
 
 namespace tarq::test {
 namespace {

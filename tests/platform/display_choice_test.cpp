@@ -1,11 +1,11 @@
 // Choosing the plot's display from the terminal's answers and the
 // environment.
+#include "platform/terminal/display_choice.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
-
-#include "platform/terminal/display_choice.h"
 
 namespace tarq {
 namespace {
@@ -32,12 +32,14 @@ TEST(TerminalReplies, ReadsTheThreeAnswers) {
       {"", false, false, false, 0, 0, ""},  // no answer within the timeout
       {kSixelAttributes, true, true, false, 0, 0, ""},
       {kPlainAttributes, true, false, false, 0, 0, ""},
-      {"\x1b[?4c", true, false, false, 0, 0, ""},      // 4 as the device class is no sixel
+      {"\x1b[?4c", true, false, false, 0, 0, ""},  // 4 as the device class is no sixel
       {"\x1b[?64;1;2;4c", true, true, false, 0, 0, ""},
       {std::string(kKittyOk) + kCell + kPlainAttributes, true, false, true, 10, 20, ""},
       {std::string(kKittyOk) + kCell + kSixelAttributes, true, true, true, 10, 20, ""},
-      {std::string("\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\") + kPlainAttributes, true, false, false, 0, 0, ""},
-      {std::string("\x1b_Gi=7;OK\x1b\\") + kPlainAttributes, true, false, false, 0, 0, ""},  // not our query
+      {std::string("\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\") + kPlainAttributes, true, false, false, 0,
+       0, ""},
+      {std::string("\x1b_Gi=7;OK\x1b\\") + kPlainAttributes, true, false, false, 0, 0,
+       ""},  // not our query
       {std::string("\x1b[6;0;0t") + kPlainAttributes, true, false, false, 0, 0, ""},
       // Keys typed meanwhile stay, in order, arrows included.
       {std::string("a") + kSixelAttributes + "\x1b[Bq", true, true, false, 0, 0, "a\x1b[Bq"},
@@ -66,7 +68,7 @@ TEST(TerminalReplies, ReadsTheSixelImageLimit) {
       {std::string("\x1b[?2;0;1000;1000S") + kSixelAttributes, 1000, 1000, ""},
       {std::string(kCell) + "\x1b[?2;0;4096;2048S" + kSixelAttributes, 4096, 2048, ""},
       {std::string("\x1b[?2;3;0;0S") + kSixelAttributes, 0, 0, ""},  // a failure status
-      {kSixelAttributes, 0, 0, ""},                                   // not answered
+      {kSixelAttributes, 0, 0, ""},                                  // not answered
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Bytes));
@@ -118,22 +120,37 @@ TEST(ChooseDisplay, DetectsThenFallsBack) {
       {"no images, a desktop", {x11, kPlainAttributes}, DisplayKind::Window},
       {"no answer, a wayland desktop", {wayland, ""}, DisplayKind::Window},
       {"no answer, no desktop", {{}, ""}, DisplayKind::Braille},
-      {"a desktop but no window in this build", {x11, kPlainAttributes, false}, DisplayKind::Braille},
+      {"a desktop but no window in this build",
+       {x11, kPlainAttributes, false},
+       DisplayKind::Braille},
       {"an empty DISPLAY is none", {{{"DISPLAY", ""}}, kPlainAttributes}, DisplayKind::Braille},
       {"images beat the window", {x11, kSixelAttributes}, DisplayKind::Sixel},
-      {"tmux", {{{"TMUX", "/tmp/tmux-0/default,1,0"}, {"DISPLAY", ":0"}}, both}, DisplayKind::Braille},
+      {"tmux",
+       {{{"TMUX", "/tmp/tmux-0/default,1,0"}, {"DISPLAY", ":0"}}, both},
+       DisplayKind::Braille},
       {"screen", {{{"STY", "1234.pts-0.host"}}, kSixelAttributes}, DisplayKind::Braille},
       // TARQ_DISPLAY overrides the order and the multiplexer rule ...
       {"forced sixel", {{{"TARQ_DISPLAY", "sixel"}}, both}, DisplayKind::Sixel},
-      {"forced sixel in tmux", {{{"TARQ_DISPLAY", "sixel"}, {"TMUX", "x"}}, kSixelAttributes}, DisplayKind::Sixel},
-      {"forced window", {{{"TARQ_DISPLAY", "window"}, {"DISPLAY", ":0"}}, both}, DisplayKind::Window},
-      {"forced braille", {{{"TARQ_DISPLAY", "braille"}, {"DISPLAY", ":0"}}, both}, DisplayKind::Braille},
+      {"forced sixel in tmux",
+       {{{"TARQ_DISPLAY", "sixel"}, {"TMUX", "x"}}, kSixelAttributes},
+       DisplayKind::Sixel},
+      {"forced window",
+       {{{"TARQ_DISPLAY", "window"}, {"DISPLAY", ":0"}}, both},
+       DisplayKind::Window},
+      {"forced braille",
+       {{{"TARQ_DISPLAY", "braille"}, {"DISPLAY", ":0"}}, both},
+       DisplayKind::Braille},
       {"forced, any case", {{{"TARQ_DISPLAY", " Kitty "}}, both}, DisplayKind::Kitty},
       // ... but a forced kind that cannot work here gives braille.
-      {"forced sixel, terminal without", {{{"TARQ_DISPLAY", "sixel"}}, kitty}, DisplayKind::Braille},
-      {"forced kitty, no answer", {{{"TARQ_DISPLAY", "kitty"}, {"DISPLAY", ":0"}}, ""}, DisplayKind::Braille},
+      {"forced sixel, terminal without",
+       {{{"TARQ_DISPLAY", "sixel"}}, kitty},
+       DisplayKind::Braille},
+      {"forced kitty, no answer",
+       {{{"TARQ_DISPLAY", "kitty"}, {"DISPLAY", ":0"}}, ""},
+       DisplayKind::Braille},
       {"forced window, no desktop", {{{"TARQ_DISPLAY", "window"}}, both}, DisplayKind::Braille},
-      {"forced window, not built", {{{"TARQ_DISPLAY", "window"}, {"DISPLAY", ":0"}}, "", false},
+      {"forced window, not built",
+       {{{"TARQ_DISPLAY", "window"}, {"DISPLAY", ":0"}}, "", false},
        DisplayKind::Braille},
       {"unknown value: detect", {{{"TARQ_DISPLAY", "vga"}}, kSixelAttributes}, DisplayKind::Sixel},
   };
@@ -156,7 +173,8 @@ TEST(ChooseDisplay, AsksTheTerminalOnlyWhenTheAnswerMatters) {
   };
   for (const Case& c : cases) {
     MapEnvironment env(c.Vars);
-    EXPECT_EQ(NeedsTerminalQuery(ReadDisplaySetting(env)), c.Expected) << testing::PrintToString(c.Vars);
+    EXPECT_EQ(NeedsTerminalQuery(ReadDisplaySetting(env)), c.Expected)
+        << testing::PrintToString(c.Vars);
   }
 }
 

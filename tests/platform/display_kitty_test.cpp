@@ -11,7 +11,8 @@ namespace tarq {
 namespace {
 
 std::string DecodeBase64(const std::string& text) {
-  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const std::string kDigits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   unsigned bits = 0;
   int count = 0;
@@ -46,7 +47,8 @@ std::vector<Command> Commands(const std::string& stream) {
     }
     std::string body = stream.substr(at + 3, end - at - 3);
     std::size_t semicolon = body.find(';');
-    commands.push_back({body.substr(0, semicolon), semicolon == std::string::npos ? "" : body.substr(semicolon + 1)});
+    commands.push_back({body.substr(0, semicolon),
+                        semicolon == std::string::npos ? "" : body.substr(semicolon + 1)});
     at = end + 2;
   }
   return commands;
@@ -56,7 +58,8 @@ TEST(Kitty, Base64) {
   struct {
     const char* Bytes;
     const char* Text;
-  } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\x01", "//4B"}};
+  } cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+               {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\x01", "//4B"}};
   for (auto c : cases) EXPECT_EQ(Base64(c.Bytes), c.Text) << c.Bytes;
 }
 

@@ -25,8 +25,8 @@ TEST(FitPicture, WholeFactorsKeepingTheAdaptersShape) {
       {640, 480, 1.0, {1280, 960}, {1280, 960}},   // exactly twice
       {640, 480, 1.0, {2000, 1000}, {1280, 960}},  // the height limits
       {640, 480, 1.0, {3840, 2160}, {2560, 1920}},
-      {640, 480, 1.0, {639, 480}, {320, 240}},     // too small: half
-      {640, 480, 1.0, {400, 200}, {213, 160}},     // a third
+      {640, 480, 1.0, {639, 480}, {320, 240}},  // too small: half
+      {640, 480, 1.0, {400, 200}, {213, 160}},  // a third
       // The CGA's tall pixels: 200 lines show as high as 4:3 wants.
       {640, 200, 0.42, {0, 0}, {640, 476}},
       {640, 200, 0.42, {1400, 1000}, {1280, 952}},
@@ -34,8 +34,8 @@ TEST(FitPicture, WholeFactorsKeepingTheAdaptersShape) {
   };
   for (const Case& c : cases) {
     PictureSize size = FitPicture(Screen(c.Width, c.Height, c.Aspect), c.Room);
-    EXPECT_EQ(size, c.Expected) << c.Width << "x" << c.Height << " in " << c.Room.Width << "x" << c.Room.Height
-                                << " gave " << size.Width << "x" << size.Height;
+    EXPECT_EQ(size, c.Expected) << c.Width << "x" << c.Height << " in " << c.Room.Width << "x"
+                                << c.Room.Height << " gave " << size.Width << "x" << size.Height;
   }
 }
 

@@ -107,7 +107,8 @@ void ExpectSamePicture(const SixelImage& image, const Framebuffer& picture) {
     for (int x = 0; x < picture.Width; ++x) {
       std::string expected = picture.At(x, y) != 0 ? "100;100;100" : "0;0;0";
       if (image.Pixels[y][x] != expected && wrong++ < 5)
-        ADD_FAILURE() << "pixel " << x << "," << y << " is '" << image.Pixels[y][x] << "', expected " << expected;
+        ADD_FAILURE() << "pixel " << x << "," << y << " is '" << image.Pixels[y][x]
+                      << "', expected " << expected;
     }
   EXPECT_EQ(wrong, 0);
 }
@@ -150,10 +151,12 @@ TEST(TerminalImageDisplay, SixelFillsTheTerminalByWholeFactorsAboveTheLastRow) {
   screen.PixelAspect = 1.0;
   // 160x61 cells of 10x20 pixels: 1600x1200 without the last row, twice
   // fits in a terminal that takes sixel images up to 2000x2000.
-  std::string frame = TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, {160, 61, 10, 20, 2000, 2000});
+  std::string frame =
+      TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, {160, 61, 10, 20, 2000, 2000});
   std::size_t start = frame.find("\x1bP");
   ASSERT_NE(start, std::string::npos);
-  EXPECT_NE(frame.substr(0, start).find("\x1b[H"), std::string::npos) << "the image starts at the top left";
+  EXPECT_NE(frame.substr(0, start).find("\x1b[H"), std::string::npos)
+      << "the image starts at the top left";
   SixelImage image = DecodeSixel(frame.substr(start));
   EXPECT_EQ(image.Width, 1280);
   EXPECT_EQ(image.Height, 960);
@@ -177,14 +180,16 @@ TEST(TerminalImageDisplay, SixelStaysWithinTheTerminalsImageLimit) {
       {{160, 61, 10, 20, 500, 500}, {320, 240}},  // reduced to fit
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.Geometry.SixelMaxWidth) + "x" + std::to_string(c.Geometry.SixelMaxHeight));
+    SCOPED_TRACE(std::to_string(c.Geometry.SixelMaxWidth) + "x" +
+                 std::to_string(c.Geometry.SixelMaxHeight));
     std::string frame = TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, c.Geometry);
     SixelImage image = DecodeSixel(frame.substr(frame.find("\x1bP")));
     EXPECT_EQ(image.Width, c.Expected.Width);
     EXPECT_EQ(image.Height, c.Expected.Height);
   }
   // Kitty images have no such limit.
-  EXPECT_EQ(TerminalImageDisplay::Room(ImageProtocol::Kitty, {160, 61, 10, 20}), (PictureSize{1600, 1220}));
+  EXPECT_EQ(TerminalImageDisplay::Room(ImageProtocol::Kitty, {160, 61, 10, 20}),
+            (PictureSize{1600, 1220}));
 }
 
 TEST(TerminalImageDisplay, CloseClearsTheImageAndRedrawsTheText) {
@@ -192,11 +197,12 @@ TEST(TerminalImageDisplay, CloseClearsTheImageAndRedrawsTheText) {
     std::string written;
     int redraws = 0;
     TerminalImageDisplay display(
-        protocol, [&](std::string_view bytes) { written += bytes; }, [] { return TerminalGeometry{}; },
-        [&] { ++redraws; });
+        protocol, [&](std::string_view bytes) { written += bytes; },
+        [] { return TerminalGeometry{}; }, [&] { ++redraws; });
     Framebuffer screen = Fixture(64, 48);
     ASSERT_TRUE(display.Open(screen));
-    EXPECT_NE(written.find(protocol == ImageProtocol::Sixel ? "\x1bP" : "\x1b_Ga=T"), std::string::npos);
+    EXPECT_NE(written.find(protocol == ImageProtocol::Sixel ? "\x1bP" : "\x1b_Ga=T"),
+              std::string::npos);
     EXPECT_EQ(redraws, 0);
     written.clear();
     display.Close();

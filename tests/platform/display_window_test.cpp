@@ -1,7 +1,6 @@
 // The desktop window on a virtual X display: its picture, its keys, its
 // close button.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <chrono>
@@ -98,7 +97,8 @@ TEST_F(WindowOnX, ShowsTheFramebufferByAWholeFactor) {
 
   window_->Close();
   EXPECT_FALSE(window_->Active());
-  EXPECT_FALSE(x_->FindWindow(WindowDisplay::Title)) << "the window goes when the graphics screen closes";
+  EXPECT_FALSE(x_->FindWindow(WindowDisplay::Title))
+      << "the window goes when the graphics screen closes";
 }
 
 TEST_F(WindowOnX, KeysArriveAsPcKeyCodesAndClosingCountsAsEsc) {

@@ -21,7 +21,8 @@ TEST(SixelInXterm, ShowsTheFramebufferDotForDot) {
   Framebuffer screen;
   screen.Resize(200, 150);
   auto inked = [](int px, int py) {
-    return px == 0 || px == 199 || py == 0 || py == 149 || px == py * 4 / 3 || (py >= 30 && py < 36 && px >= 150 && px < 160);
+    return px == 0 || px == 199 || py == 0 || py == 149 || px == py * 4 / 3 ||
+           (py >= 30 && py < 36 && px >= 150 && px < 160);
   };
   for (int py = 0; py < 150; ++py)
     for (int px = 0; px < 200; ++px)
@@ -34,8 +35,8 @@ TEST(SixelInXterm, ShowsTheFramebufferDotForDot) {
   // A red background and yellow text tell the terminal's own pixels from
   // the image's black and white.
   const std::string title = "tarq-sixel-test";
-  ASSERT_TRUE(x.Start({"xterm", "-ti", "vt340", "-bg", "red", "-fg", "yellow", "-geometry", "80x30+0+0", "-T", title,
-                       "-e", "sh", "-c", "cat " + path + "; sleep 60"}));
+  ASSERT_TRUE(x.Start({"xterm", "-ti", "vt340", "-bg", "red", "-fg", "yellow", "-geometry",
+                       "80x30+0+0", "-T", title, "-e", "sh", "-c", "cat " + path + "; sleep 60"}));
   // Wait until the image is there: its white frame appears.
   std::optional<test::Screenshot> shot;
   int left = -1, top = -1;
@@ -62,7 +63,8 @@ TEST(SixelInXterm, ShowsTheFramebufferDotForDot) {
     for (int px = 0; px < 200; ++px) {
       std::uint32_t expected = inked(px, py) ? 0xFFFFFF : 0x000000;
       if (shot->At(left + px, top + py) != expected && wrong++ < 5)
-        ADD_FAILURE() << "pixel " << px << "," << py << " is " << std::hex << shot->At(left + px, top + py);
+        ADD_FAILURE() << "pixel " << px << "," << py << " is " << std::hex
+                      << shot->At(left + px, top + py);
     }
   EXPECT_EQ(wrong, 0);
   // Nothing of the image beyond its edges.

@@ -20,16 +20,16 @@ TEST(FileMask, DosWildcardsWithoutCase) {
     bool match;
   };
   const Case cases[] = {
-      {"plant.xfr", "*.XFR", true},   {"PLANT.XFR", "*.XFR", true},
-      {"plant.xf", "*.XFR", false},   {"plant.xfra", "*.XFR", false},
-      {"plant", "*.XFR", false},      {"a.b.xfr", "*.xfr", true},
-      {".xfr", "*.XFR", true},        {"plant", "*.*", true},
-      {".hidden", "*.*", true},       {"plant", "*", true},
-      {"plant.xfr", "*", false},      {"plant.xfr", "p????.*", true},
-      {"pla.xfr", "p????.*", true},   {"plantx.xfr", "p????.*", false},
+      {"plant.xfr", "*.XFR", true},     {"PLANT.XFR", "*.XFR", true},
+      {"plant.xf", "*.XFR", false},     {"plant.xfra", "*.XFR", false},
+      {"plant", "*.XFR", false},        {"a.b.xfr", "*.xfr", true},
+      {".xfr", "*.XFR", true},          {"plant", "*.*", true},
+      {".hidden", "*.*", true},         {"plant", "*", true},
+      {"plant.xfr", "*", false},        {"plant.xfr", "p????.*", true},
+      {"pla.xfr", "p????.*", true},     {"plantx.xfr", "p????.*", false},
       {"plant.xfr", "PLANT.XFR", true}, {"plant.xfr", "p*t.xfr", true},
-      {"q.xfr", "p*.xfr", false},     {"plant.x", "plant.x?r", false},
-      {"plant.", "plant", true},      {"plant.xfr", "?lant.x*", true},
+      {"q.xfr", "p*.xfr", false},       {"plant.x", "plant.x?r", false},
+      {"plant.", "plant", true},        {"plant.xfr", "?lant.x*", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " vs " << c.mask;
@@ -53,7 +53,9 @@ TEST(Files, WritesCrLfLinesAndReadsEveryLineEnd) {
       {"a\rb\r", {"a", "b"}},
       {"a\r\n\r\nb", {"a", "", "b"}},
       {"a\n\rb", {"a", "", "b"}},
-      {"a\r\nb\r\n\x1A" "junk\r\n", {"a", "b"}},
+      {"a\r\nb\r\n\x1A"
+       "junk\r\n",
+       {"a", "b"}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -99,8 +101,8 @@ TEST(Files, DirectoryEntriesCarryDosAttributes) {
   std::map<std::string, int> seen;
   for (const DirEntry& e : entries) seen[e.Name] = e.Attr;
   const std::map<std::string, int> expected = {
-      {".", 0x10},         {"..", 0x10},       {"plant.xfr", 0x20}, {".hidden.xfr", 0x22},
-      {"sub.xfr", 0x10},   {".git", 0x10},     {"link.xfr", 0x20},  {"dangling", 0x20},
+      {".", 0x10},       {"..", 0x10},   {"plant.xfr", 0x20}, {".hidden.xfr", 0x22},
+      {"sub.xfr", 0x10}, {".git", 0x10}, {"link.xfr", 0x20},  {"dangling", 0x20},
   };
   EXPECT_EQ(seen, expected);
   EXPECT_FALSE(fs.ListDirectory("missing", entries));
@@ -123,7 +125,8 @@ TEST(Files, ReplacingKeepsLinksAndPermissionBits) {
   ASSERT_EQ(symlink("made.txt", (dir / "dangling").c_str()), 0);
   ASSERT_TRUE(fs.WriteLines("dangling", {"m"}));
   EXPECT_EQ(dir.Get("made.txt"), "m\r\n");
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"dangling", "link.txt", "made.txt", "real.txt"}));
+  EXPECT_EQ(dir.Names(),
+            (std::vector<std::string>{"dangling", "link.txt", "made.txt", "real.txt"}));
   EXPECT_TRUE(fs.SameFile("link.txt", "real.txt"));
   EXPECT_FALSE(fs.SameFile("made.txt", "real.txt"));
   EXPECT_FALSE(fs.SameFile("none", "none"));
@@ -159,9 +162,9 @@ TEST(Files, FailedWritesLeaveTheOldFileWhole) {
     FaultAt at;
     int err;
   };
-  for (const Case& c : {Case{FaultAt::Create, EROFS}, Case{FaultAt::Write, ENOSPC},
-                        Case{FaultAt::Close, EIO}, Case{FaultAt::Create, EACCES},
-                        Case{FaultAt::Rename, EXDEV}}) {
+  for (const Case& c :
+       {Case{FaultAt::Create, EROFS}, Case{FaultAt::Write, ENOSPC}, Case{FaultAt::Close, EIO},
+        Case{FaultAt::Create, EACCES}, Case{FaultAt::Rename, EXDEV}}) {
     TempDir dir;
     dir.Put("keep.txt", "old contents\r\n");
     FaultyFileSystem fs(dir.Path(), c.at, c.err);

@@ -64,15 +64,16 @@ TEST(GraphicsBraille, OnePixelLinesStayVisible) {
       EXPECT_EQ(marked, 1) << "row " << r;
     } else {
       EXPECT_EQ(marked, static_cast<int>(cps.size())) << "the bottom row is set in every cell";
-      for (unsigned cp : cps) EXPECT_TRUE(cp & 0x40 || cp & 0x80) << std::hex << cp;  // the cell's lowest dots
+      for (unsigned cp : cps)
+        EXPECT_TRUE(cp & 0x40 || cp & 0x80) << std::hex << cp;  // the cell's lowest dots
     }
   }
 }
 
 TEST(GraphicsBraille, DotBitsAndAsciiCells) {
   Framebuffer fb = Blank(4, 8);  // one braille cell per 2x4 pixels at 2x2 cells
-  fb.Set(0, 0, 1);  // dot 1
-  fb.Set(3, 7, 1);  // dot 8 of the second cell
+  fb.Set(0, 0, 1);               // dot 1
+  fb.Set(3, 7, 1);               // dot 8 of the second cell
   TextPicture p = RenderBraille(fb, 2, 2, true);
   ASSERT_EQ(p.Lines.size(), 2u);
   EXPECT_EQ(CodePoints(p.Lines[0]), (std::vector<unsigned>{0x2801, ' '}));
@@ -91,13 +92,17 @@ TEST(GraphicsBraille, DotBitsAndAsciiCells) {
 TEST(GraphicsBraille, DisplayDrawsAFrameAndGivesTheTextScreenBack) {
   std::string written;
   int repaints = 0;
-  BrailleDisplay display([&](std::string_view s) { written += s; }, [] { return TerminalSize{80, 25}; }, true,
-                         [&] { ++repaints; });
+  BrailleDisplay display([&](std::string_view s) { written += s; },
+                         [] {
+                           return TerminalSize{80, 25};
+                         },
+                         true, [&] { ++repaints; });
   Framebuffer fb = Blank();
   fb.Set(0, 0, 15);
   ASSERT_TRUE(display.Open(fb));
   display.Show(fb);
-  EXPECT_NE(written.find("\x1b[1;7H\xe2\xa0\x81"), std::string::npos) << "the first cell at row 1, column 7";
+  EXPECT_NE(written.find("\x1b[1;7H\xe2\xa0\x81"), std::string::npos)
+      << "the first cell at row 1, column 7";
   EXPECT_TRUE(display.IsOpen());
   written.clear();
   display.Redraw();

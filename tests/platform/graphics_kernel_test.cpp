@@ -12,9 +12,10 @@ using Vars = std::map<std::string, std::string>;
 
 // An open 640x480 screen (or the adapter the environment names).
 struct Screen {
-  explicit Screen(std::map<std::string, std::string> vars = {}) : env(std::move(vars)), g(env, &display) {
-    for (auto d : {gfx::Driver::CgaMcga, gfx::Driver::EgaVga, gfx::Driver::HercDriver, gfx::Driver::AttDriver,
-                   gfx::Driver::Pc3270Driver})
+  explicit Screen(std::map<std::string, std::string> vars = {})
+      : env(std::move(vars)), g(env, &display) {
+    for (auto d : {gfx::Driver::CgaMcga, gfx::Driver::EgaVga, gfx::Driver::HercDriver,
+                   gfx::Driver::AttDriver, gfx::Driver::Pc3270Driver})
       g.RegisterDriver(d);
     g.RegisterSmallFont();
     g.Init(adapter, mode, "..");
@@ -35,7 +36,9 @@ TEST(GraphicsKernel, DetectsTheAdapterFromTheEnvironment) {
   struct Case {
     const char* name;
     int adapter, width, height;
-  } cases[] = {{nullptr, gfx::Vga, 640, 480}, {"cga", gfx::Cga, 640, 200}, {"EGA", gfx::Ega, 640, 350},
+  } cases[] = {{nullptr, gfx::Vga, 640, 480},
+               {"cga", gfx::Cga, 640, 200},
+               {"EGA", gfx::Ega, 640, 350},
                {"herc", gfx::Herc, 720, 348}};
   for (const Case& c : cases) {
     std::map<std::string, std::string> vars;
@@ -82,7 +85,7 @@ TEST(GraphicsKernel, LineStylesAreBitPatternsAlongTheLine) {
 TEST(GraphicsKernel, ThickLinesAreThreePixelsAcross) {
   Screen s;
   s.g.SetLineStyle(gfx::SolidLine, 0, gfx::ThickWidth);
-  s.g.Line(100, 50, 200, 50);  // along x: wide in y
+  s.g.Line(100, 50, 200, 50);    // along x: wide in y
   s.g.Line(300, 100, 300, 200);  // along y: wide in x
   for (int d = -1; d <= 1; ++d) {
     EXPECT_NE(s.g.GetPixel(150, 50 + d), 0);
@@ -147,7 +150,8 @@ TEST(GraphicsKernel, EllipseHasExactRadiiAndNoGaps) {
       if (s.g.GetPixel(x, y) == 0) continue;
       int neighbours = 0;
       for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) neighbours += (dx || dy) && s.g.GetPixel(x + dx, y + dy) != 0;
+        for (int dx = -1; dx <= 1; ++dx)
+          neighbours += (dx || dy) && s.g.GetPixel(x + dx, y + dy) != 0;
       EXPECT_GE(neighbours, 2) << x << "," << y;
     }
 }
@@ -169,7 +173,14 @@ TEST(GraphicsKernel, HugeCirclesDrawOnlyWhatFallsOnTheScreen) {
 TEST(GraphicsKernel, RectangleOutline) {
   Screen s;
   s.g.Rectangle(0, 0, s.g.MaxX(), s.g.MaxY());
-  for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}, {320, 0}, {0, 240}, {639, 240}, {320, 479}})
+  for (auto [x, y] : {std::pair{0, 0},
+                      {639, 0},
+                      {0, 479},
+                      {639, 479},
+                      {320, 0},
+                      {0, 240},
+                      {639, 240},
+                      {320, 479}})
     EXPECT_NE(s.g.GetPixel(x, y), 0) << x << "," << y;
   EXPECT_EQ(s.g.GetPixel(1, 1), 0);
   EXPECT_EQ(s.Count(), 2 * 640 + 2 * 478);

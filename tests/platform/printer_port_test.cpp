@@ -15,7 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TempDir {
-  TempDir() : path(fs::temp_directory_path() / ("tarq-printer-" + std::to_string(::getpid()) + "-" + std::to_string(++count))) {
+  TempDir()
+      : path(fs::temp_directory_path() /
+             ("tarq-printer-" + std::to_string(::getpid()) + "-" + std::to_string(++count))) {
     fs::remove_all(path);
     fs::create_directories(path);
   }
@@ -65,7 +67,8 @@ TEST(PrinterPort, FaultsSayWhatFailed) {
   struct Case {
     std::string path, says;
   } cases[] = {
-      {dir / "missing/out.prn", "cannot open " + (dir / "missing/out.prn") + ": No such file or directory"},
+      {dir / "missing/out.prn",
+       "cannot open " + (dir / "missing/out.prn") + ": No such file or directory"},
       {dir.path.string(), "cannot open " + dir.path.string() + ": Is a directory"},
       {"/dev/full", "cannot write /dev/full: No space left on device"},
   };
@@ -78,7 +81,8 @@ TEST(PrinterPort, FaultsSayWhatFailed) {
 
 // A band of the bit-image command: `columns` copies of `byte`.
 std::string Band(char letter, int columns, char byte) {
-  std::string s = {'\x1b', letter, static_cast<char>(columns % 256), static_cast<char>(columns / 256)};
+  std::string s = {'\x1b', letter, static_cast<char>(columns % 256),
+                   static_cast<char>(columns / 256)};
   s += std::string(columns, byte);
   return s + "\x18\r\x1bJ\x14";
 }
@@ -148,7 +152,8 @@ TEST(VirtualPrinter, AnUnwritablePageIsAFault) {
   VirtualPrinter printer(dir / "missing/x.png");
   EXPECT_TRUE(Send(printer, Band('Y', 4, '\x01')));
   EXPECT_FALSE(Send(printer, "\f"));
-  EXPECT_NE(printer.Error().find("cannot write " + (dir / "missing/x.png")), std::string::npos) << printer.Error();
+  EXPECT_NE(printer.Error().find("cannot write " + (dir / "missing/x.png")), std::string::npos)
+      << printer.Error();
 }
 
 }  // namespace

@@ -25,28 +25,58 @@ struct Case {
 
 TEST(KeyDecoder, TerminalSequencesBecomePcKeyCodes) {
   const Case cases[] = {
-      {"\x1b[A", {0, 72}},   {"\x1b[B", {0, 80}},   {"\x1b[C", {0, 77}},   {"\x1b[D", {0, 75}},
-      {"\x1bOA", {0, 72}},   {"\x1bOB", {0, 80}},   {"\x1bOC", {0, 77}},   {"\x1bOD", {0, 75}},
-      {"\x1b[H", {0, 71}},   {"\x1b[F", {0, 79}},   {"\x1bOH", {0, 71}},   {"\x1bOF", {0, 79}},
-      {"\x1b[1~", {0, 71}},  {"\x1b[7~", {0, 71}},  {"\x1b[4~", {0, 79}},  {"\x1b[8~", {0, 79}},
-      {"\x1b[2~", {0, 82}},  {"\x1b[3~", {0, 83}},  {"\x1b[5~", {0, 73}},  {"\x1b[6~", {0, 81}},
-      {"\x1bOP", {0, 59}},   {"\x1bOS", {0, 62}},   {"\x1b[11~", {0, 59}}, {"\x1b[15~", {0, 63}},
-      {"\x1b[17~", {0, 64}}, {"\x1b[21~", {0, 68}}, {"\x1b[[A", {0, 59}},  {"\x1b[[E", {0, 63}},
+      {"\x1b[A", {0, 72}},
+      {"\x1b[B", {0, 80}},
+      {"\x1b[C", {0, 77}},
+      {"\x1b[D", {0, 75}},
+      {"\x1bOA", {0, 72}},
+      {"\x1bOB", {0, 80}},
+      {"\x1bOC", {0, 77}},
+      {"\x1bOD", {0, 75}},
+      {"\x1b[H", {0, 71}},
+      {"\x1b[F", {0, 79}},
+      {"\x1bOH", {0, 71}},
+      {"\x1bOF", {0, 79}},
+      {"\x1b[1~", {0, 71}},
+      {"\x1b[7~", {0, 71}},
+      {"\x1b[4~", {0, 79}},
+      {"\x1b[8~", {0, 79}},
+      {"\x1b[2~", {0, 82}},
+      {"\x1b[3~", {0, 83}},
+      {"\x1b[5~", {0, 73}},
+      {"\x1b[6~", {0, 81}},
+      {"\x1bOP", {0, 59}},
+      {"\x1bOS", {0, 62}},
+      {"\x1b[11~", {0, 59}},
+      {"\x1b[15~", {0, 63}},
+      {"\x1b[17~", {0, 64}},
+      {"\x1b[21~", {0, 68}},
+      {"\x1b[[A", {0, 59}},
+      {"\x1b[[E", {0, 63}},
       {"\x1b[1;5A", {0, 72}},  // a modifier leaves the key itself
       {"\x1b[3;2~", {0, 83}},
       {"\x1b[1;2P", {0, 59}},
-      {"\x7f", {8}},  {"\x08", {8}},  {"\r", {13}},  {"\t", {9}},  {"a", {97}},  {"\x1a", {26}},
+      {"\x7f", {8}},
+      {"\x08", {8}},
+      {"\r", {13}},
+      {"\t", {9}},
+      {"a", {97}},
+      {"\x1a", {26}},
       {std::string(1, '\0'), {0, 3}},  // Ctrl-@ as the PC gives it
-      {"\x1b[Ax", {0, 72, 'x'}},  // a sequence and a key in one read
+      {"\x1b[Ax", {0, 72, 'x'}},       // a sequence and a key in one read
       {"\x1b[B\x1b[B", {0, 80, 0, 80}},
-      {"\x1bOM", {13}},  {"\x1bOq", {'1'}},  // application keypad
-      {"\x1b[?1;2c", {}},  {"\x1b[200~", {}},  {"\x1b[I", {}},  // reports: no keys
+      {"\x1bOM", {13}},
+      {"\x1bOq", {'1'}},  // application keypad
+      {"\x1b[?1;2c", {}},
+      {"\x1b[200~", {}},
+      {"\x1b[I", {}},  // reports: no keys
       {"\x1b[9~", {}},
-      {"\x1b[1\x01", {1}},  // a broken sequence is dropped, the byte that broke it stays
-      {"\xc3\xa9", {130}},  // é
-      {"\xc2\xb5", {230}},  // µ
+      {"\x1b[1\x01", {1}},   // a broken sequence is dropped, the byte that broke it stays
+      {"\xc3\xa9", {130}},   // é
+      {"\xc2\xb5", {230}},   // µ
       {"\xe2\x82\xac", {}},  // € has no CP437 code
-      {"\xff", {}},  {"\x80", {}},
+      {"\xff", {}},
+      {"\x80", {}},
       {"\xc3", {}},  // half a character, then quiet
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << testing::PrintToString(c.bytes);
@@ -68,11 +98,9 @@ TEST(KeyDecoder, LoneEscArrivesOnlyAfterTheDelay) {
 
 TEST(KeyDecoder, EscFollowedByOtherBytes) {
   const Case cases[] = {
-      {"\x1b\x1b", {27, 27}},
-      {"\x1bx", {27, 'x'}},
+      {"\x1b\x1b", {27, 27}}, {"\x1bx", {27, 'x'}},
       {"\x1b[", {27, '['}},  // an unfinished sequence given up: Esc, then the rest
-      {"\x1bO", {27, 'O'}},
-      {"\x1b[1;", {27, '[', '1', ';'}},
+      {"\x1bO", {27, 'O'}},   {"\x1b[1;", {27, '[', '1', ';'}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << testing::PrintToString(c.bytes);
   // Without the quiet time the unfinished sequences wait for more bytes.

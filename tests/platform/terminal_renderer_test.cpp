@@ -83,11 +83,20 @@ struct MiniTerminal {
         for (auto& r : grid) r.fill(Slot{" ", sgr});
         ++clears;
         break;
-      case 'm': sgr = params; break;
-      case 'q': cursorStyle = std::atoi(params.c_str()); break;
-      case 'h': if (params == "?25") cursorVisible = true; break;
-      case 'l': if (params == "?25") cursorVisible = false; break;
-      default: faults += "unknown sequence " + params + final + "; ";
+      case 'm':
+        sgr = params;
+        break;
+      case 'q':
+        cursorStyle = std::atoi(params.c_str());
+        break;
+      case 'h':
+        if (params == "?25") cursorVisible = true;
+        break;
+      case 'l':
+        if (params == "?25") cursorVisible = false;
+        break;
+      default:
+        faults += "unknown sequence " + params + final + "; ";
     }
     return j + 1;
   }
@@ -150,18 +159,17 @@ TEST(Renderer, AttributesMapToTerminalColours) {
     std::uint8_t attr;
     const char* sgr;
   } const cases[] = {
-      {0x07, "\x1b[0m"},          // normal: the terminal's own colours
-      {0x0F, "\x1b[0;1m"},        // bright: bold
-      {0x01, "\x1b[0;34m"},       // PC blue is ANSI 4
-      {0x04, "\x1b[0;31m"},       // PC red is ANSI 1
-      {0x06, "\x1b[0;33m"},       // brown/yellow stays 3
-      {0x0C, "\x1b[0;1;91m"},     // light red
-      {0x08, "\x1b[0;1;90m"},     // dark grey
-      {0x1E, "\x1b[0;1;93;44m"},  // yellow on blue
-      {0x17, "\x1b[0;37;44m"},    // grey on blue: the foreground is explicit
-      {0x70, "\x1b[0;7m"},        // black on grey: reverse video
-      {0x47, "\x1b[0;37;41m"},
-      {0x87, "\x1b[0m"},          // the blink bit is not shown
+      {0x07, "\x1b[0m"},                             // normal: the terminal's own colours
+      {0x0F, "\x1b[0;1m"},                           // bright: bold
+      {0x01, "\x1b[0;34m"},                          // PC blue is ANSI 4
+      {0x04, "\x1b[0;31m"},                          // PC red is ANSI 1
+      {0x06, "\x1b[0;33m"},                          // brown/yellow stays 3
+      {0x0C, "\x1b[0;1;91m"},                        // light red
+      {0x08, "\x1b[0;1;90m"},                        // dark grey
+      {0x1E, "\x1b[0;1;93;44m"},                     // yellow on blue
+      {0x17, "\x1b[0;37;44m"},                       // grey on blue: the foreground is explicit
+      {0x70, "\x1b[0;7m"},                           // black on grey: reverse video
+      {0x47, "\x1b[0;37;41m"},   {0x87, "\x1b[0m"},  // the blink bit is not shown
   };
   for (const auto& c : cases) EXPECT_EQ(SgrForAttr(c.attr), c.sgr) << int(c.attr);
 }
@@ -285,7 +293,8 @@ TEST(Renderer, LeavesTheCursorBelowTheLastUsedRow) {
 
   char buf[64];
   EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 6)), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[6;1H\r\n");
-  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 25)), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n");
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 25)),
+            "\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n");
   EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 0)), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[1;1H");
 }
 

@@ -31,13 +31,14 @@ class RealTerminal : public testing::Test {
 
 TEST_F(RealTerminal, MenuHighlightMovesAndEscEndsWithTheBannerLeftOnScreen) {
   TmuxPane pane(Program());
-  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Highlighted(s, kPolynomialItem); },
-                           true))
+  ASSERT_TRUE(
+      pane.WaitFor([](const std::string& s) { return Highlighted(s, kPolynomialItem); }, true))
       << pane.Last();
   EXPECT_FALSE(Highlighted(pane.Last(), "Calc & Plot"));
 
   pane.SendKeys("Down");
-  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Highlighted(s, "Calc & Plot"); }, true))
+  ASSERT_TRUE(
+      pane.WaitFor([](const std::string& s) { return Highlighted(s, "Calc & Plot"); }, true))
       << pane.Last();
   EXPECT_FALSE(Highlighted(pane.Last(), kPolynomialItem));
 
@@ -109,8 +110,8 @@ TEST_F(RealTerminal, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   EXPECT_EQ(pane.Last().find(kPolynomialItem), std::string::npos);
 
   pane.Resize(80, 25);
-  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Highlighted(s, kPolynomialItem); },
-                           true))
+  ASSERT_TRUE(
+      pane.WaitFor([](const std::string& s) { return Highlighted(s, kPolynomialItem); }, true))
       << pane.Last();
   EXPECT_EQ(pane.Last().find("80 columns"), std::string::npos) << pane.Last();
   pane.SendKeys("Escape");

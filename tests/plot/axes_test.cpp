@@ -1,9 +1,10 @@
+#include "plot/axes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "plot/axes.h"
 #include "support/plot_platform.h"
 
 namespace tarq::test {
@@ -56,8 +57,17 @@ TEST(ToScreen, RoundsAndPutsFarValuesJustOffTheScreen) {
     Float v;
     int pixel;
   } cases[] = {
-      {1.4, 1}, {-1.6, -2}, {2.5, HalvesToEven ? 2 : 3}, {-2.5, HalvesToEven ? -2 : -3},
-      {32767, 32767}, {32767.2, -20}, {-32767, -32767}, {-40000, -20}, {NaN, -20}, {Inf, -20}, {-Inf, -20},
+      {1.4, 1},
+      {-1.6, -2},
+      {2.5, HalvesToEven ? 2 : 3},
+      {-2.5, HalvesToEven ? -2 : -3},
+      {32767, 32767},
+      {32767.2, -20},
+      {-32767, -32767},
+      {-40000, -20},
+      {NaN, -20},
+      {Inf, -20},
+      {-Inf, -20},
   };
   for (const Case& c : cases) EXPECT_EQ(ToScreen(c.v, 1, 0), c.pixel) << c.v;
   EXPECT_EQ(ToScreen(1, NaN, 0), -20);
@@ -67,8 +77,14 @@ TEST(TrimExponent, DropsLeadingExponentZerosOfScientificLabelsOnly) {
   struct Case {
     const char *in, *out;
   } cases[] = {
-      {" 2.5E+06", " 2.5E+6"}, {" 0.0E+00", " 0.0E+0"}, {"-1.0E+10", "-1.0E+10"},
-      {" 2.0E+0006", " 2.0E+6"}, {"-3.0E-0012", "-3.0E-12"}, {"10", "10"}, {"0", "0"}, {"-0.05", "-0.05"},
+      {" 2.5E+06", " 2.5E+6"},
+      {" 0.0E+00", " 0.0E+0"},
+      {"-1.0E+10", "-1.0E+10"},
+      {" 2.0E+0006", " 2.0E+6"},
+      {"-3.0E-0012", "-3.0E-12"},
+      {"10", "10"},
+      {"0", "0"},
+      {"-0.05", "-0.05"},
   };
   for (const Case& c : cases) EXPECT_EQ(TrimExponent(c.in), c.out) << c.in;
 }
@@ -100,7 +116,8 @@ TEST(TickLabel, FormatsByTheSpanExponent) {
       {-5E9, 10, Axis::Imaginary, "-5.0E+9"},
       {5E9, 10, Axis::Imaginary, "5000000000"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TickLabel(c.v, c.e, c.axis), c.label) << c.v << " e " << c.e;
+  for (const Case& c : cases)
+    EXPECT_EQ(TickLabel(c.v, c.e, c.axis), c.label) << c.v << " e " << c.e;
 }
 
 TEST(Window, FirstOrderLociWithVariableAspect) {
@@ -151,7 +168,8 @@ TEST(Window, PrinterAspectKeepsTheLociOnTheScreen) {
     int mode;
     bool horizontal;
     Float ratio;
-  } cases[] = {{3, true, 0.625}, {1, true, 1.25}, {4, true, 0.3125}, {4, false, 3.2}, {2, false, 1.6}};
+  } cases[] = {
+      {3, true, 0.625}, {1, true, 1.25}, {4, true, 0.3125}, {4, false, 3.2}, {2, false, 1.6}};
   ProgramState s = FirstOrderState(1, true);
   s.Loci[10][1].Im = 0.8;  // something off the real axis too
   for (const Case& c : cases) {
@@ -161,7 +179,8 @@ TEST(Window, PrinterAspectKeepsTheLociOnTheScreen) {
     FitPrinterAspect(w, 639, 479, c.mode, c.horizontal);
     EXPECT_NEAR(-w.ScaleY / w.ScaleX, c.ratio, 1E-12) << c.mode;
     for (int i = 0; i <= s.Set.NumberOfLoci; ++i) {
-      int x = ToScreen(s.Loci[i][1].Re, w.ScaleX, w.OffsetX), y = ToScreen(s.Loci[i][1].Im, w.ScaleY, w.OffsetY);
+      int x = ToScreen(s.Loci[i][1].Re, w.ScaleX, w.OffsetX),
+          y = ToScreen(s.Loci[i][1].Im, w.ScaleY, w.OffsetY);
       EXPECT_TRUE(x >= 0 && x <= 639 && y >= 0 && y <= 479) << "mode " << c.mode << " row " << i;
     }
     EXPECT_LE(ToScreen(w.MinX, w.ScaleX, w.OffsetX), ToScreen(-2.16, w.ScaleX, w.OffsetX));
@@ -190,7 +209,8 @@ TEST(Axes, FirstOrderTicksAndLabels) {
   Graphics& g = f.pp_graphics;
   const PlotWindow& w = f.w;
   std::vector<AxisLabel> labels = DrawAxes(g, w, gfx::SolidLine);
-  EXPECT_EQ(Texts(labels, Axis::Real), (std::vector<std::string>{"-2.0", "-1.5", "-1.0", "-0.5", "0.0"}));
+  EXPECT_EQ(Texts(labels, Axis::Real),
+            (std::vector<std::string>{"-2.0", "-1.5", "-1.0", "-0.5", "0.0"}));
   EXPECT_EQ(Texts(labels, Axis::Imaginary), (std::vector<std::string>{"-1.0", "1.0"}));
   const int y0 = ToScreen(0, w.ScaleY, w.OffsetY), x0 = ToScreen(0, w.ScaleX, w.OffsetX);
   const int h = 8;  // 479 / 60
@@ -212,10 +232,12 @@ TEST(Axes, FirstOrderTicksAndLabels) {
   EXPECT_EQ(labels[0].Y, y0 + 2 * h);
   // Imaginary major ticks at +-1 (half-length 6), none at 0.
   const int hy = 6;
-  for (Float v : {-1.0, 1.0}) EXPECT_NE(g.GetPixel(x0 - hy, ToScreen(v, w.ScaleY, w.OffsetY)), 0) << v;
+  for (Float v : {-1.0, 1.0})
+    EXPECT_NE(g.GetPixel(x0 - hy, ToScreen(v, w.ScaleY, w.OffsetY)), 0) << v;
   EXPECT_NE(g.GetPixel(x0 - 2, ToScreen(0.5, w.ScaleY, w.OffsetY)), 0) << "minor tick";
   for (int x = x0 + 2 * hy; x < x0 + 40; ++x)
-    for (int y = y0 - hy; y <= y0 - 3; ++y) EXPECT_EQ(g.GetPixel(x, y), 0) << "no label at the origin";
+    for (int y = y0 - hy; y <= y0 - 3; ++y)
+      EXPECT_EQ(g.GetPixel(x, y), 0) << "no label at the origin";
 }
 
 TEST(Axes, LineStyleAppliesAndSettingsAreRestored) {
@@ -245,8 +267,8 @@ TEST(Axes, SpanRulesForMinorTicksAndThirtyIntervals) {
   EXPECT_EQ(real.size(), 13u);
   EXPECT_EQ(real.front(), "-6.0");
   EXPECT_EQ(real.back(), "0.0");
-  EXPECT_EQ(imag, (std::vector<std::string>{"-0.6", "-0.5", "-0.4", "-0.3", "-0.2", "-0.1", "0.1", "0.2", "0.3",
-                                            "0.4", "0.5", "0.6"}));
+  EXPECT_EQ(imag, (std::vector<std::string>{"-0.6", "-0.5", "-0.4", "-0.3", "-0.2", "-0.1", "0.1",
+                                            "0.2", "0.3", "0.4", "0.5", "0.6"}));
   const int y0 = ToScreen(0, w.ScaleY, w.OffsetY);
   int x = ToScreen(-3.25, w.ScaleX, w.OffsetX);
   EXPECT_EQ(f.pp_graphics.GetPixel(x, y0 - 2), 0) << "no minor tick";

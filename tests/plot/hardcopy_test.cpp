@@ -1,3 +1,5 @@
+#include "plot/hardcopy.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include "platform/exit.h"
 #include "platform/png.h"
 #include "platform/virtual_printer.h"
-#include "plot/hardcopy.h"
 #include "plot/locus_plot.h"
 #include "support/plot_platform.h"
 
@@ -36,7 +37,8 @@ std::vector<Band> Bands(const std::vector<std::uint8_t>& s, std::size_t& end) {
     const std::size_t n = s[i + 2] + 256u * s[i + 3];
     Band b{s[i + 1], std::vector<std::uint8_t>(s.begin() + i + 4, s.begin() + i + 4 + n)};
     i += 4 + n;
-    EXPECT_EQ(std::vector<std::uint8_t>(s.begin() + i, s.begin() + i + 5), (std::vector<std::uint8_t>{24, 13, 27, 74, 20}))
+    EXPECT_EQ(std::vector<std::uint8_t>(s.begin() + i, s.begin() + i + 5),
+              (std::vector<std::uint8_t>{24, 13, 27, 74, 20}))
         << "trailer of band " << bands.size();
     i += 5;
     bands.push_back(std::move(b));
@@ -51,7 +53,8 @@ TEST(Hardcopy, HorizontalBandsOfScreenRows) {
     for (int x = 0; x <= p.g.MaxX(); ++x) p.g.PutPixel(x, y, 15);
   ASSERT_TRUE(PrintHardcopy(p.g, p.pp.platform, 3, true).Ok);
   const auto& s = p.Bytes();
-  EXPECT_EQ(std::vector<std::uint8_t>(s.begin(), s.begin() + 4), (std::vector<std::uint8_t>{27, 'Y', 128, 2}));
+  EXPECT_EQ(std::vector<std::uint8_t>(s.begin(), s.begin() + 4),
+            (std::vector<std::uint8_t>{27, 'Y', 128, 2}));
   std::size_t end = 0;
   auto bands = Bands(s, end);
   ASSERT_EQ(bands.size(), 69u);
@@ -70,7 +73,8 @@ TEST(Hardcopy, VerticalBandsTurnedAQuarterTurn) {
   p.g.PutPixel(639, 0, 15);  // column 639: dot 2 of the last band (columns 637..643)
   ASSERT_TRUE(PrintHardcopy(p.g, p.pp.platform, 1, false).Ok);
   const auto& s = p.Bytes();
-  EXPECT_EQ(std::vector<std::uint8_t>(s.begin(), s.begin() + 4), (std::vector<std::uint8_t>{27, 'K', 224, 1}));
+  EXPECT_EQ(std::vector<std::uint8_t>(s.begin(), s.begin() + 4),
+            (std::vector<std::uint8_t>{27, 'K', 224, 1}));
   std::size_t end = 0;
   auto bands = Bands(s, end);
   ASSERT_EQ(bands.size(), 92u);
@@ -134,7 +138,8 @@ TEST(Hardcopy, EscBetweenBandsCancelsOtherKeysAreDropped) {
     Printing keys({'q'});
     ASSERT_TRUE(PrintHardcopy(keys.g, keys.pp.platform, 3, horizontal).Ok);
     EXPECT_EQ(Bands(keys.Bytes(), end).size(), horizontal ? 69u : 92u);
-    EXPECT_EQ(std::vector<std::uint8_t>(keys.Bytes().begin() + end, keys.Bytes().end()), std::vector<std::uint8_t>{12});
+    EXPECT_EQ(std::vector<std::uint8_t>(keys.Bytes().begin() + end, keys.Bytes().end()),
+              std::vector<std::uint8_t>{12});
   }
 }
 
@@ -148,7 +153,8 @@ TEST(Hardcopy, InvalidModeClosesTheScreenAndEnds) {
       EXPECT_EQ(e.Code, 0);
     }
     EXPECT_FALSE(p.g.IsOpen());
-    EXPECT_EQ(Row(p.pp.console, 1), "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI");
+    EXPECT_EQ(Row(p.pp.console, 1),
+              "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI");
     EXPECT_TRUE(p.Bytes().empty());
   }
 }
@@ -167,7 +173,8 @@ TEST(Hardcopy, PrinterFaultStopsThePrintout) {
 // at raster column x * (240 / dpi), band b's dot k (pin k + 1) at raster
 // rows 20 b + 3 (k + 1) and the two below.
 TEST(Hardcopy, VirtualPrinterPageIsTheScreenDotForDot) {
-  const auto dir = std::filesystem::temp_directory_path() / ("tarq-hardcopy-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("tarq-hardcopy-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   for (bool horizontal : {true, false}) {
@@ -187,7 +194,8 @@ TEST(Hardcopy, VirtualPrinterPageIsTheScreenDotForDot) {
     for (int d = 0; d < down; ++d)
       for (int a = 0; a < across; ++a) {
         const int screenX = horizontal ? a : d, screenY = horizontal ? d : 479 - a;
-        const bool ink = page->At(a * 2, 20 * (d / 7) + 3 * (d % 7 + 1) + 1) == 0;  // mid-dot: bands overlap by a row
+        const bool ink = page->At(a * 2, 20 * (d / 7) + 3 * (d % 7 + 1) + 1) ==
+                         0;  // mid-dot: bands overlap by a row
         mismatches += ink != (p.g.GetPixel(screenX, screenY) != 0);
       }
     EXPECT_EQ(mismatches, 0) << (horizontal ? "horizontal" : "vertical");

@@ -1,17 +1,19 @@
+#include "plot/locus_plot.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "platform/exit.h"
-#include "plot/locus_plot.h"
 #include "support/plot_platform.h"
 
 namespace tarq::test {
 namespace {
 
 struct Open {
-  explicit Open(std::map<std::string, std::string> vars = {}) : pp({}, std::move(vars)), g(pp.env, &pp.display) {
+  explicit Open(std::map<std::string, std::string> vars = {})
+      : pp({}, std::move(vars)), g(pp.env, &pp.display) {
     int adapter = 0, mode = 0;
     g.RegisterDriver(gfx::Driver::EgaVga);
     g.RegisterDriver(gfx::Driver::CgaMcga);
@@ -33,7 +35,8 @@ TEST(LocusPlot, FirstOrderPlotHasThePoleMarkAndTheLocusCircles) {
   PlotWindow w = DrawPlot(o.g, o.pp.console, s);
   const Graphics& g = o.g;
   // The frame.
-  for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}}) EXPECT_NE(g.GetPixel(x, y), 0);
+  for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}})
+    EXPECT_NE(g.GetPixel(x, y), 0);
   // The thick X at -1: diagonals of half-width 5, three pixels wide.
   const int px = ToScreen(-1, w.ScaleX, w.OffsetX), py = ToScreen(0, w.ScaleY, w.OffsetY);
   for (int d = -5; d <= 5; ++d) {
@@ -116,7 +119,8 @@ TEST(LocusPlot, UnitCirclePassesThroughOneAndJEvenWithUnequalScales) {
     const int x0 = ToScreen(0, w.ScaleX, w.OffsetX), y0 = ToScreen(0, w.ScaleY, w.OffsetY);
     const int xp = ToScreen(1, w.ScaleX, w.OffsetX), xm = ToScreen(-1, w.ScaleX, w.OffsetX);
     const int yp = ToScreen(1, w.ScaleY, w.OffsetY), ym = ToScreen(-1, w.ScaleY, w.OffsetY);
-    EXPECT_NE(o.g.GetPixel(xp, y0), 0) << printerAspect << " " << w.ScaleX << " " << w.OffsetX << " " << w.ScaleY << " " << w.OffsetY;
+    EXPECT_NE(o.g.GetPixel(xp, y0), 0) << printerAspect << " " << w.ScaleX << " " << w.OffsetX
+                                       << " " << w.ScaleY << " " << w.OffsetY;
     EXPECT_NE(o.g.GetPixel(xm, y0), 0);
     EXPECT_NE(o.g.GetPixel(x0, yp), 0);
     EXPECT_NE(o.g.GetPixel(x0, ym), 0);
@@ -144,8 +148,9 @@ TEST(PlotLoci, OneKeyReturnsWithTheScreenClosed) {
     std::size_t left;
     bool prints;
   } cases[] = {
-      {{13}, 0, false}, {{27}, 0, false}, {{'x'}, 0, false}, {{0, 72}, 1, false},  // an arrow's second code stays
-      {{'p'}, 0, true}, {{'P'}, 0, true},
+      {{13}, 0, false},  {{27}, 0, false},
+      {{'x'}, 0, false}, {{0, 72}, 1, false},  // an arrow's second code stays
+      {{'p'}, 0, true},  {{'P'}, 0, true},
   };
   for (const Case& c : cases) {
     PlotPlatform pp(c.keys);
@@ -186,7 +191,8 @@ TEST(PlotLoci, GraphicsFailureEndsTheProgramWithItsLine) {
     } catch (const ProgramExit& e) {
       EXPECT_EQ(e.Code, 1);
     }
-    EXPECT_EQ(Row(pp.console, 10), "         Graphics system error: Graphics hardware not detected");
+    EXPECT_EQ(Row(pp.console, 10),
+              "         Graphics system error: Graphics hardware not detected");
   }
 }
 

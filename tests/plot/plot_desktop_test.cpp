@@ -73,9 +73,10 @@ Box BoundsOf(const Screenshot& shot, std::uint32_t a, std::uint32_t b, int inset
 // The pixels of `shot` from (left, top) that differ from `screen` shown at
 // `size` (white where the framebuffer is set, else black), with the first
 // few described in `where`.
-int Mismatches(const Screenshot& shot, int left, int top, const Framebuffer& screen, PictureSize size,
-               std::string& where) {
-  if (left + size.Width > shot.Width || top + size.Height > shot.Height) return size.Width * size.Height;
+int Mismatches(const Screenshot& shot, int left, int top, const Framebuffer& screen,
+               PictureSize size, std::string& where) {
+  if (left + size.Width > shot.Width || top + size.Height > shot.Height)
+    return size.Width * size.Height;
   Framebuffer picture = ResamplePicture(screen, size);
   int wrong = 0;
   for (int y = 0; y < size.Height; ++y)
@@ -116,9 +117,29 @@ class ProgramInXterm : public testing::Test {
     log_ = "/tmp/tarq-xterm-log-" + std::to_string(getpid());
     std::remove(log_.c_str());
     // A 10x20 cell: 80x24 cells hold the VGA's 640x480 at its own size.
-    if (!x_->Start({"xterm", "-ti", "vt340", "-fa", "DejaVu Sans Mono", "-fs", "12", "-bg", "red", "-fg", "yellow",
-                    "-geometry", "80x25+0+0", "-T", Title, "-l", "-lf", log_, "-e", "sh", "-c",
-                    "env -u TARQ_DISPLAY -u TARQ_ADAPTER " + environment + " " + ShellQuote(TARQ_BINARY)}))
+    if (!x_->Start(
+            {"xterm",
+             "-ti",
+             "vt340",
+             "-fa",
+             "DejaVu Sans Mono",
+             "-fs",
+             "12",
+             "-bg",
+             "red",
+             "-fg",
+             "yellow",
+             "-geometry",
+             "80x25+0+0",
+             "-T",
+             Title,
+             "-l",
+             "-lf",
+             log_,
+             "-e",
+             "sh",
+             "-c",
+             "env -u TARQ_DISPLAY -u TARQ_ADAPTER " + environment + " " + ShellQuote(TARQ_BINARY)}))
       GTEST_SKIP() << "xterm cannot start";
     for (int i = 0; i < 200 && !window_; ++i) {
       window_ = x_->FindWindow(Title);
@@ -150,7 +171,8 @@ class ProgramInXterm : public testing::Test {
   // Types keys (xdotool's names) into the xterm; xdotool gets 10 seconds.
   void Type(const std::string& keys) {
     sent_ = Output().size();
-    ASSERT_TRUE(x_->Run("timeout 10 xdotool windowfocus --sync " + *window_ + " key --delay 20 " + keys));
+    ASSERT_TRUE(
+        x_->Run("timeout 10 xdotool windowfocus --sync " + *window_ + " key --delay 20 " + keys));
   }
   void EnterFirstOrderAndPlot() {
     Type("Return");
@@ -173,20 +195,23 @@ class ProgramInXterm : public testing::Test {
     Box image;
     int wrong = -1;
     std::string where;
-    for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(50ms);
       shot = Shot();
       if (!shot) continue;
       image = BoundsOf(*shot, White, Black, XtermBorder);
       if (image.Empty() || !WholeFactorOf(expected, image.Width(), image.Height())) continue;
       where.clear();
-      wrong = Mismatches(*shot, image.Left, image.Top, expected, {image.Width(), image.Height()}, where);
+      wrong = Mismatches(*shot, image.Left, image.Top, expected, {image.Width(), image.Height()},
+                         where);
       if (wrong == 0) break;
     }
     [&] {
       ASSERT_TRUE(shot);
       ASSERT_FALSE(image.Empty()) << "no image in the xterm";
-      ASSERT_TRUE(WholeFactorOf(expected, image.Width(), image.Height())) << image.Width() << "x" << image.Height();
+      ASSERT_TRUE(WholeFactorOf(expected, image.Width(), image.Height()))
+          << image.Width() << "x" << image.Height();
       ASSERT_EQ(wrong, 0) << where;
     }();
     return image;
@@ -237,7 +262,8 @@ TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
   // The menu's text over the terminal's own background, and nothing left
   // of the image.
   int background = 0, imageLeft = 0, total = 0;
-  for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+  for (auto until = std::chrono::steady_clock::now() + 5s;
+       std::chrono::steady_clock::now() < until;) {
     std::this_thread::sleep_for(50ms);
     shot = Shot();
     if (!shot) continue;
@@ -280,7 +306,8 @@ TEST_F(ProgramInXterm, WindowShowsTheFramebufferAndAKeyInItReturnsToTheMenu) {
   std::string where;
   // Slow builds (the sanitizers) may take a while to map the window; a
   // window that cannot be captured yet is looked up again.
-  for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < until;) {
     std::this_thread::sleep_for(50ms);
     if (!plot) plot = x_->FindWindow(WindowDisplay::Title);
     if (!plot) continue;
@@ -293,14 +320,16 @@ TEST_F(ProgramInXterm, WindowShowsTheFramebufferAndAKeyInItReturnsToTheMenu) {
   }
   ASSERT_TRUE(plot) << "no window titled " << WindowDisplay::Title;
   ASSERT_TRUE(shot);
-  EXPECT_TRUE(WholeFactorOf(expected, shot->Width, shot->Height)) << shot->Width << "x" << shot->Height;
+  EXPECT_TRUE(WholeFactorOf(expected, shot->Width, shot->Height))
+      << shot->Width << "x" << shot->Height;
   EXPECT_EQ(wrong, 0) << where;
 
   sent_ = Output().size();
   ASSERT_TRUE(x_->Run("timeout 10 xdotool windowfocus --sync " + *plot + " key x"));
   ASSERT_TRUE(WaitForOutput("M A I N")) << "no menu after a key in the window: " << Output();
   bool gone = false;
-  for (auto until = std::chrono::steady_clock::now() + 5s; !gone && std::chrono::steady_clock::now() < until;) {
+  for (auto until = std::chrono::steady_clock::now() + 5s;
+       !gone && std::chrono::steady_clock::now() < until;) {
     gone = !x_->FindWindow(WindowDisplay::Title);
     if (!gone) std::this_thread::sleep_for(50ms);
   }

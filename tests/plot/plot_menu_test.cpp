@@ -64,15 +64,15 @@ TEST(PlotMenu, PlotOnlyAfterChangingTheAxisLineTypeRedrawsTheOldLociInTheNewStyl
                   .Line("0")
                   .Key('y')
                   .Line("5")
-                  .Enter()     // Calc & Plot
-                  .Key('x')    // back on "Plot only"
+                  .Enter()   // Calc & Plot
+                  .Key('x')  // back on "Plot only"
                   .Down(3)
-                  .Enter()     // Defaults
+                  .Enter()  // Defaults
                   .Down()
-                  .Right()     // Axis line type: dotted
+                  .Right()  // Axis line type: dotted
                   .Enter()
                   .Up(3)
-                  .Enter()     // Plot only
+                  .Enter()  // Plot only
                   .Key(' ');
   ProgramRun run(keys, StopAtKeyWait());
   RunResult r = run.Run();
@@ -96,7 +96,8 @@ TEST(PlotMenu, PlotOnlyAfterChangingTheAxisLineTypeRedrawsTheOldLociInTheNewStyl
   DrawPlot(g, pp.console, before);
   EXPECT_EQ(g.Screen().Pixels, solid.Pixels) << "the same loci, with the solid axes";
   const int x0 = ToScreen(0, w.ScaleX, w.OffsetX), y0 = ToScreen(0, w.ScaleY, w.OffsetY);
-  const int left = ToScreen(w.MinX, w.ScaleX, w.OffsetX), right = ToScreen(w.MaxX, w.ScaleX, w.OffsetX);
+  const int left = ToScreen(w.MinX, w.ScaleX, w.OffsetX),
+            right = ToScreen(w.MaxX, w.ScaleX, w.OffsetX);
   ASSERT_LT(left, x0);
 
   // Away from the axes and their ticks (8 pixels at most) nothing moved,

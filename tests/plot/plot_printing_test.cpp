@@ -73,7 +73,8 @@ TEST(PlotPrinting, PrinterFaultsAreReportedAndNothingIsLost) {
       {"nowhere/lpt.prn", "Printer error: cannot open nowhere/lpt.prn: No such file or directory"},
       {"adir", "Printer error: cannot open adir: Is a directory"},
       {"/dev/full", "Printer error: cannot write /dev/full: No space left on device"},
-      {"nowhere/plot.png", "Printer error: cannot write nowhere/plot.png: No such file or directory"},
+      {"nowhere/plot.png",
+       "Printer error: cannot write nowhere/plot.png: No such file or directory"},
   };
   for (const Case& c : cases) {
     ProgramRun run(Keys{'p'}, PrinterAt(c.printer));

@@ -12,7 +12,8 @@ namespace {
 // Any character of the braille block U+2800..U+28FF, as UTF-8 (E2 A0..A3).
 bool HasBraille(const std::string& s) {
   for (std::size_t i = 0; i + 2 < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) == 0xE2 && (static_cast<unsigned char>(s[i + 1]) & 0xFC) == 0xA0)
+    if (static_cast<unsigned char>(s[i]) == 0xE2 &&
+        (static_cast<unsigned char>(s[i + 1]) & 0xFC) == 0xA0)
       return true;
   return false;
 }
@@ -84,8 +85,9 @@ TEST(PlotInResizedTerminal, DrawsThePlotAgainAtTheNewSize) {
   TmuxPane pane("env -u TARQ_DISPLAY -u TARQ_ADAPTER LC_ALL=C.UTF-8 " + ShellQuote(TARQ_BINARY));
   EnterFirstOrderAndPlot(pane);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Reach(s).Rows == 25 && Reach(s).Framed(); }))
-      << pane.Last();
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) {
+    return Reach(s).Rows == 25 && Reach(s).Framed();
+  })) << pane.Last();
   EXPECT_LE(Reach(pane.Last()).LastCol, 80);
 
   // 120x40 holds a 4:3 picture 40 rows high: braille below row 25 and
@@ -112,7 +114,8 @@ TEST(PlotInResizedTerminal, DrawsThePlotAgainAtTheNewSize) {
   })) << pane.Last();
   EXPECT_EQ(pane.Last().find("TARQ needs a terminal"), std::string::npos) << pane.Last();
   pane.SendKeys("x");
-  ASSERT_TRUE(pane.WaitForText("TARQ needs a terminal")) << "the menu waits for room: " << pane.Last();
+  ASSERT_TRUE(pane.WaitForText("TARQ needs a terminal"))
+      << "the menu waits for room: " << pane.Last();
   EXPECT_FALSE(HasBraille(pane.Last())) << pane.Last();
 
   pane.Resize(80, 25);

@@ -59,8 +59,8 @@ TEST(PickLayout, ColumnsAndRows) {
   struct Case {
     int count, cols, rows, visible;
   };
-  const Case cases[] = {{1, 1, 1, 1},    {21, 1, 21, 21},  {22, 2, 11, 11},  {30, 2, 15, 15},
-                        {43, 2, 22, 22}, {44, 3, 15, 15},  {65, 3, 22, 22},  {66, 4, 17, 17},
+  const Case cases[] = {{1, 1, 1, 1},     {21, 1, 21, 21},  {22, 2, 11, 11},  {30, 2, 15, 15},
+                        {43, 2, 22, 22},  {44, 3, 15, 15},  {65, 3, 22, 22},  {66, 4, 17, 17},
                         {109, 5, 22, 22}, {110, 5, 22, 22}, {111, 5, 23, 22}, {600, 5, 120, 22}};
   for (const Case& c : cases) {
     PickLayout l = LayoutFor(c.count);
@@ -91,14 +91,22 @@ TEST(PickFromList, MovesWithTheWrapsOfTheGrid) {
     int expected;
   };
   const Case cases[] = {
-      {30, 29, Keys().Down(), 1},         {30, 1, Keys().Down(), 3},
-      {30, 2, Keys().Up(), 30},           {5, 1, Keys().Up(), 5},
-      {5, 5, Keys().Down(), 1},           {44, 42, Keys().Down(), 1},
-      {44, 43, Keys().Down(), 2},         {44, 44, Keys().Right(), 1},
-      {44, 1, Keys().Left(), 44},         {21, 4, Keys().Text("P"), 5},
-      {30, 5, Keys().Text("H"), 3},       {30, 5, Keys().Text("MMK"), 6},
-      {30, 5, Keys().Text("xp ").Key(0), 5}, {1, 1, Keys().Down().Up().Left().Right(), 1},
-      {150, 1, Keys().Up(), 146},         {150, 148, Keys().Down(), 3},
+      {30, 29, Keys().Down(), 1},
+      {30, 1, Keys().Down(), 3},
+      {30, 2, Keys().Up(), 30},
+      {5, 1, Keys().Up(), 5},
+      {5, 5, Keys().Down(), 1},
+      {44, 42, Keys().Down(), 1},
+      {44, 43, Keys().Down(), 2},
+      {44, 44, Keys().Right(), 1},
+      {44, 1, Keys().Left(), 44},
+      {21, 4, Keys().Text("P"), 5},
+      {30, 5, Keys().Text("H"), 3},
+      {30, 5, Keys().Text("MMK"), 6},
+      {30, 5, Keys().Text("xp ").Key(0), 5},
+      {1, 1, Keys().Down().Up().Left().Right(), 1},
+      {150, 1, Keys().Up(), 146},
+      {150, 148, Keys().Down(), 3},
   };
   for (const Case& c : cases) {
     Console console;
@@ -146,8 +154,8 @@ TEST(PickFromList, LongListsScrollAndEveryEntryIsReachable) {
 TEST(SortFileNames, BracketedFirstThenByCharacterCodes) {
   PickNames names = {"b.xfr", "<SUB>", "A.XFR", "AB.XFR", "<A>", "1.XFR", "a.xfr", "\xE9.xfr"};
   SortFileNames(names);
-  EXPECT_EQ(names, (PickNames{"<A>", "<SUB>", "1.XFR", "A.XFR", "AB.XFR", "a.xfr", "b.xfr",
-                              "\xE9.xfr"}));
+  EXPECT_EQ(names,
+            (PickNames{"<A>", "<SUB>", "1.XFR", "A.XFR", "AB.XFR", "a.xfr", "b.xfr", "\xE9.xfr"}));
 }
 
 TEST(ShownName, StandInsAndCutNames) {

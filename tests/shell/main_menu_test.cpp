@@ -28,8 +28,14 @@ TEST(MainMenu, LayoutAtStartUp) {
   EXPECT_EQ(c.At(28, 5).Attr, Bright);
   EXPECT_EQ(Row(c, 7), "       Select menu item with arrow keys and press <ENTER>");
   EXPECT_EQ(c.At(8, 7).Attr, Dim);
-  const char* items[] = {"Enter/edit Funct in factored form", "Enter/edit Funct as polynomial",
-                         "Calc & Plot", "Plot only", "Calc only", "Help", "Defaults", "File",
+  const char* items[] = {"Enter/edit Funct in factored form",
+                         "Enter/edit Funct as polynomial",
+                         "Calc & Plot",
+                         "Plot only",
+                         "Calc only",
+                         "Help",
+                         "Defaults",
+                         "File",
                          "Quit"};
   for (int i = 1; i <= 9; ++i) EXPECT_EQ(Row(c, 10 + i), std::string(16, ' ') + items[i - 1]);
   EXPECT_EQ(HighlightedItem(c), 2);
@@ -44,9 +50,10 @@ TEST(MainMenu, ArrowsMoveWithWrapAround) {
     int expected;
   };
   const Case cases[] = {
-      {Keys().Down(), 3},  {Keys().Right(), 3},  {Keys().Up(), 1},
-      {Keys().Left(), 1},  {Keys().Up(2), 9},    {Keys().Down(7), 9},
-      {Keys().Down(8), 1}, {Keys().Ext(59).Ext(71).Ext(83), 2},
+      {Keys().Down(), 3},       {Keys().Right(), 3},
+      {Keys().Up(), 1},         {Keys().Left(), 1},
+      {Keys().Up(2), 9},        {Keys().Down(7), 9},
+      {Keys().Down(8), 1},      {Keys().Ext(59).Ext(71).Ext(83), 2},
       {Keys().Text("a5Q "), 2},
   };
   for (const Case& tc : cases) {
@@ -72,7 +79,8 @@ TEST(MainMenu, EscAndQuitEndWithBanner) {
 }
 
 TEST(MainMenu, BannerTextPerBuild) {
-  const std::string expected = NeedsExtendedFloat ? "math coprocessor used" : "no math coprocessor used";
+  const std::string expected =
+      NeedsExtendedFloat ? "math coprocessor used" : "no math coprocessor used";
   EXPECT_EQ(std::string(CoprocessorText), expected);
 }
 
@@ -82,9 +90,11 @@ TEST(QuickHelp, LinesAttributesAndCursor) {
   const Console& c = run.console;
   EXPECT_EQ(Row(c, 1), "                      Q U I C K    H E L P");
   EXPECT_EQ(Row(c, 3), "Main Menu    : ESC works the same as selecting Quit.");
-  EXPECT_EQ(Row(c, 8), "               any other key returns to menu.  Press ESC to cancel hardcopy");
+  EXPECT_EQ(Row(c, 8),
+            "               any other key returns to menu.  Press ESC to cancel hardcopy");
   EXPECT_EQ(Row(c, 13), "Adj Defaults :");
-  EXPECT_EQ(Row(c, 15), "                loci toward Zeros, greater than 1.0 shifts loci toward Poles.");
+  EXPECT_EQ(Row(c, 15),
+            "                loci toward Zeros, greater than 1.0 shifts loci toward Poles.");
   EXPECT_EQ(Row(c, 23), "Further Help : Refer to documentation file TARQ.DOC");
   for (int r : {2, 4, 6, 10, 12, 24, 25}) EXPECT_EQ(Row(c, r), "") << r;
   // Bright up to the column boundary, dim after it.

@@ -57,16 +57,42 @@ class KeyMaker {
   }
 
   void Add(Keys& keys) {
-    static const char* const kNumbers[] = {
-        "0",     "1",      "-1",   "2.5",   "20",        "21",    "-3",     "100",   "101",
-        "1e300", "-1e300", "1e-300", "1E30", "1e309",    "$14",   "$FFFF",  ".5",    "5.",
-        "0.10",  "0.09",   "1e6",  "-0",    "99999999999999999999", "1.7976931348623157E308",
-        " 7",    "7 ",     "1e",   "--1",   "4.9E-324",  "3",     "45"};
-    static const char* const kNames[] = {"PLANT", "a b", "*.*", "*.XFR", "\xE4\xF6\xFC.XFR",
-                                         "x\x01y", "..", ".", "LEAD.XFR", "ROOTTARQ.PLT",
-                                         "OUT.", "????????.???", "\x1b[31m"};
-    static const int kScans[] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72,
-                                 73, 75, 77, 79, 80, 81, 82, 83, 15, 1};
+    static const char* const kNumbers[] = {"0",
+                                           "1",
+                                           "-1",
+                                           "2.5",
+                                           "20",
+                                           "21",
+                                           "-3",
+                                           "100",
+                                           "101",
+                                           "1e300",
+                                           "-1e300",
+                                           "1e-300",
+                                           "1E30",
+                                           "1e309",
+                                           "$14",
+                                           "$FFFF",
+                                           ".5",
+                                           "5.",
+                                           "0.10",
+                                           "0.09",
+                                           "1e6",
+                                           "-0",
+                                           "99999999999999999999",
+                                           "1.7976931348623157E308",
+                                           " 7",
+                                           "7 ",
+                                           "1e",
+                                           "--1",
+                                           "4.9E-324",
+                                           "3",
+                                           "45"};
+    static const char* const kNames[] = {
+        "PLANT", "a b",      "*.*",          "*.XFR", "\xE4\xF6\xFC.XFR", "x\x01y",  "..",
+        ".",     "LEAD.XFR", "ROOTTARQ.PLT", "OUT.",  "????????.???",     "\x1b[31m"};
+    static const int kScans[] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71,
+                                 72, 73, 75, 77, 79, 80, 81, 82, 83, 15, 1};
     const int kind = Pick(100);
     if (kind < 30) {
       keys.Ext(72 + 8 * Pick(2));  // Up or Down, the menus' keys
@@ -94,10 +120,14 @@ class KeyMaker {
       const int burst = 5 + Pick(25);
       const int which = Pick(4);
       for (int i = 0; i < burst; ++i) {
-        if (which == 0) keys.Enter();
-        else if (which == 1) keys.Down();
-        else if (which == 2) keys.Up();
-        else keys.Key(Pick(2) != 0 ? 'y' : 'p');
+        if (which == 0)
+          keys.Enter();
+        else if (which == 1)
+          keys.Down();
+        else if (which == 2)
+          keys.Up();
+        else
+          keys.Key(Pick(2) != 0 ? 'y' : 'p');
       }
     } else if (kind < 99) {
       keys.Text(Pick(2) != 0 ? "y" : "n");
@@ -130,7 +160,9 @@ class ConfinedFiles : public FileSystem {
   FileResult ListDirectory(const std::string& dir, std::vector<DirEntry>& entries) override {
     return inner_.ListDirectory(dir, entries);
   }
-  bool SameFile(const std::string& a, const std::string& b) override { return inner_.SameFile(a, b); }
+  bool SameFile(const std::string& a, const std::string& b) override {
+    return inner_.SameFile(a, b);
+  }
 
   std::vector<std::string> outside;
   int writes = 0;
@@ -168,7 +200,9 @@ class Watchdog {
   std::thread thread_;
 };
 
-bool Shows(const RunResult& r, const std::string& text) { return r.Dump.find(text) != std::string::npos; }
+bool Shows(const RunResult& r, const std::string& text) {
+  return r.Dump.find(text) != std::string::npos;
+}
 
 // The designed ends: the closing banner (Quit or Esc), the fatal input
 // errors of the entry screens, the factored form's failed root search, the
@@ -186,7 +220,8 @@ void CopyExamples(const TempDir& dir) {
   const std::filesystem::path examples = std::filesystem::path(TARQ_SOURCE_DIR) / "examples";
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(examples, ec))
-    std::filesystem::copy_file(e.path(), std::filesystem::path(dir.Path()) / e.path().filename(), ec);
+    std::filesystem::copy_file(e.path(), std::filesystem::path(dir.Path()) / e.path().filename(),
+                               ec);
 }
 
 struct SeedFigures {
@@ -273,7 +308,8 @@ SeedFigures PlaySeed(unsigned seed, std::size_t count) {
     figures.keys += session.Codes.size() - r.KeysLeft;
     exhausted = r.Exhausted;
     if (exhausted) break;
-    EXPECT_TRUE(DesignedEnd(r)) << "seed " << seed << " ended with " << r.ExitCode << ":\n" << r.Dump;
+    EXPECT_TRUE(DesignedEnd(r)) << "seed " << seed << " ended with " << r.ExitCode << ":\n"
+                                << r.Dump;
     // A session ends inside its random keys or in its prelude; the keys
     // left are the random ones it did not reach.
     const std::size_t left = std::min(r.KeysLeft, all.Codes.size());

@@ -37,9 +37,9 @@ char ProcessState(int pid) {
 
 // The program running in the pane now, or -1 between sessions.
 int CurrentProgram(TmuxPane& pane) {
-  CommandResult child = RunCommand("pgrep -P " + std::to_string(pane.PanePid()) + " -x " +
-                                   ShellQuote(std::string(TARQ_BINARY).substr(
-                                       std::string(TARQ_BINARY).rfind('/') + 1)));
+  CommandResult child = RunCommand(
+      "pgrep -P " + std::to_string(pane.PanePid()) + " -x " +
+      ShellQuote(std::string(TARQ_BINARY).substr(std::string(TARQ_BINARY).rfind('/') + 1)));
   return child.Output.empty() ? -1 : std::atoi(child.Output.c_str());
 }
 
@@ -73,13 +73,13 @@ bool HasWord(const std::string& text, const std::string& word) {
 // signal the program (Ctrl-C, Ctrl-Z, Ctrl-\) or stop the terminal's
 // output (Ctrl-S).
 std::vector<std::string> KeyNames() {
-  std::vector<std::string> names = {"Up",    "Down",  "Left",  "Right", "Enter", "Home",
-                                    "End",   "PPage", "NPage", "IC",    "DC",    "BSpace",
-                                    "Tab",   "Space", "C-a",   "C-h",   "C-j",   "C-u",
-                                    "M-x",   "S-Tab"};
+  std::vector<std::string> names = {"Up",    "Down",  "Left", "Right", "Enter",  "Home", "End",
+                                    "PPage", "NPage", "IC",   "DC",    "BSpace", "Tab",  "Space",
+                                    "C-a",   "C-h",   "C-j",  "C-u",   "M-x",    "S-Tab"};
   for (const char* f : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"})
     names.emplace_back(f);
-  for (char c : std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-+$*?,"))
+  for (char c :
+       std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-+$*?,"))
     names.push_back(std::string(1, c));
   return names;
 }
@@ -107,13 +107,16 @@ TEST(RealTerminalRandomKeys, StaysResponsiveAndEndsOnlyByDesign) {
       // Down and Enter most of all, so that the menus open their screens;
       // Escape now and then, which also ends a session at the main menu.
       const int r = rare(rng);
-      const std::string name = r < 25 ? "Down" : r < 45 ? "Enter" : r < 47 ? "Escape" : names[pick(rng)];
+      const std::string name = r < 25   ? "Down"
+                               : r < 45 ? "Enter"
+                               : r < 47 ? "Escape"
+                                        : names[pick(rng)];
       batch += ' ';
       batch += ShellQuote(name);
     }
     pane.SendKeys(batch);
-    ASSERT_TRUE(SettlesIntoAKeyWait(pane, 5000))
-        << "no key wait after " << sent << " keys\n" << pane.Capture();
+    ASSERT_TRUE(SettlesIntoAKeyWait(pane, 5000)) << "no key wait after " << sent << " keys\n"
+                                                 << pane.Capture();
   }
 
   // Stop the loop and leave: Escape, spaced so that none starts a sequence,

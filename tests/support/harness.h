@@ -11,8 +11,8 @@
 
 #include "numeric/state.h"
 #include "platform/platform.h"
-#include "support/plot_doubles.h"
 #include "support/files_double.h"
+#include "support/plot_doubles.h"
 
 namespace tarq::test {
 
@@ -26,8 +26,15 @@ struct Keys {
   std::vector<int> Codes;
   Keys() = default;
   Keys(std::initializer_list<int> codes) : Codes(codes) {}
-  Keys& Key(int code) { Codes.push_back(code); return *this; }
-  Keys& Ext(int scan) { Codes.push_back(0); Codes.push_back(scan); return *this; }
+  Keys& Key(int code) {
+    Codes.push_back(code);
+    return *this;
+  }
+  Keys& Ext(int scan) {
+    Codes.push_back(0);
+    Codes.push_back(scan);
+    return *this;
+  }
   Keys& Text(const std::string& s) {
     for (unsigned char c : s) Codes.push_back(c);
     return *this;
@@ -38,10 +45,22 @@ struct Keys {
     return *this;
   }
   Keys& Esc() { return Key(27); }
-  Keys& Up(int n = 1) { for (int i = 0; i < n; ++i) Ext(72); return *this; }
-  Keys& Down(int n = 1) { for (int i = 0; i < n; ++i) Ext(80); return *this; }
-  Keys& Left(int n = 1) { for (int i = 0; i < n; ++i) Ext(75); return *this; }
-  Keys& Right(int n = 1) { for (int i = 0; i < n; ++i) Ext(77); return *this; }
+  Keys& Up(int n = 1) {
+    for (int i = 0; i < n; ++i) Ext(72);
+    return *this;
+  }
+  Keys& Down(int n = 1) {
+    for (int i = 0; i < n; ++i) Ext(80);
+    return *this;
+  }
+  Keys& Left(int n = 1) {
+    for (int i = 0; i < n; ++i) Ext(75);
+    return *this;
+  }
+  Keys& Right(int n = 1) {
+    for (int i = 0; i < n; ++i) Ext(77);
+    return *this;
+  }
   Keys& Then(const Keys& more) {
     Codes.insert(Codes.end(), more.Codes.begin(), more.Codes.end());
     return *this;

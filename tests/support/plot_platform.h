@@ -13,7 +13,9 @@ namespace tarq::test {
 
 struct PlotPlatform {
   explicit PlotPlatform(std::vector<int> keys = {}, std::map<std::string, std::string> vars = {})
-      : env(std::move(vars)), keyboard(console, std::move(keys)), platform{console, keyboard, clock, env} {
+      : env(std::move(vars)),
+        keyboard(console, std::move(keys)),
+        platform{console, keyboard, clock, env} {
     platform.display = &display;
     platform.printer = &printer;
   }

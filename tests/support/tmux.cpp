@@ -3,10 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <chrono>
-#include <fstream>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 namespace tarq::test {
@@ -70,9 +70,12 @@ TmuxPane::TmuxPane(const std::string& command, int cols, int rows, const std::st
   static int count = 0;
   socket_ = "tarq-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
   // The options come first so that they hold before the command can end.
-  Tmux("start-server \\; set -g remain-on-exit on \\; set -g status off \\; "
-       "new-session -d -s tarq -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
-       ShellQuote("trap : INT; " + command + "; echo \"[exit $?]\"; " + (after.empty() ? ":" : after)));
+  Tmux(
+      "start-server \\; set -g remain-on-exit on \\; set -g status off \\; "
+      "new-session -d -s tarq -x " +
+      std::to_string(cols) + " -y " + std::to_string(rows) + " " +
+      ShellQuote("trap : INT; " + command + "; echo \"[exit $?]\"; " +
+                 (after.empty() ? ":" : after)));
 }
 
 TmuxPane::~TmuxPane() { Tmux("kill-server"); }

@@ -17,8 +17,10 @@ namespace tarq::test {
 namespace {
 
 std::uint32_t BigEndian32(const std::string& data, std::size_t at) {
-  return (std::uint32_t(std::uint8_t(data[at])) << 24) | (std::uint32_t(std::uint8_t(data[at + 1])) << 16) |
-         (std::uint32_t(std::uint8_t(data[at + 2])) << 8) | std::uint32_t(std::uint8_t(data[at + 3]));
+  return (std::uint32_t(std::uint8_t(data[at])) << 24) |
+         (std::uint32_t(std::uint8_t(data[at + 1])) << 16) |
+         (std::uint32_t(std::uint8_t(data[at + 2])) << 8) |
+         std::uint32_t(std::uint8_t(data[at + 3]));
 }
 
 // The channel of `pixel` under `mask`, scaled to 8 bits.
@@ -100,8 +102,8 @@ VirtualX::VirtualX(int width, int height) {
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     setpgid(0, 0);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

@@ -75,7 +75,8 @@ TextPicture RenderBraille(const Framebuffer& screen, int cols, int rows, bool ut
     }
   }
 
-  const int cellCols = (dotsX + cellDotsX - 1) / cellDotsX, cellRows = (dotsY + cellDotsY - 1) / cellDotsY;
+  const int cellCols = (dotsX + cellDotsX - 1) / cellDotsX,
+            cellRows = (dotsY + cellDotsY - 1) / cellDotsY;
   picture.Left = (cols - cellCols) / 2;
   picture.Top = (rows - cellRows) / 2;
   auto dot = [&](int dx, int dy) { return dx < dotsX && dy < dotsY && dots[dy][dx]; };

@@ -25,7 +25,10 @@ class BrailleDisplay : public GraphicsDisplay {
   // `write` sends bytes to the terminal, `size` gives its size now, `utf8`
   // chooses braille over ASCII, `restoreText` repaints the text screen.
   BrailleDisplay(Writer write, SizeSource size, bool utf8, std::function<void()> restoreText)
-      : write_(std::move(write)), size_(std::move(size)), utf8_(utf8), restoreText_(std::move(restoreText)) {}
+      : write_(std::move(write)),
+        size_(std::move(size)),
+        utf8_(utf8),
+        restoreText_(std::move(restoreText)) {}
 
   bool Open(const Framebuffer& screen) override;
   void Show(const Framebuffer& screen) override;

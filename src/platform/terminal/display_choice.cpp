@@ -69,7 +69,8 @@ int TerminalReplies::TakeAnswer() {
       unsigned char c = static_cast<unsigned char>(held_[i]);
       if (c >= 0x40 && c <= 0x7E) {
         std::string_view params(held_.data() + 2, i - 2);
-        bool answer = (c == 'c' && params.starts_with('?')) || (c == 't' && params.starts_with("6;")) ||
+        bool answer = (c == 'c' && params.starts_with('?')) ||
+                      (c == 't' && params.starts_with("6;")) ||
                       (c == 'S' && params.starts_with("?2;"));
         if (!answer) return 0;
         OnCsi(params, static_cast<char>(c));
@@ -135,10 +136,14 @@ void TerminalReplies::OnApc(std::string_view body) {
 
 std::string_view DisplayKindName(DisplayKind kind) {
   switch (kind) {
-    case DisplayKind::Braille: return "braille";
-    case DisplayKind::Sixel: return "sixel";
-    case DisplayKind::Kitty: return "kitty";
-    case DisplayKind::Window: return "window";
+    case DisplayKind::Braille:
+      return "braille";
+    case DisplayKind::Sixel:
+      return "sixel";
+    case DisplayKind::Kitty:
+      return "kitty";
+    case DisplayKind::Window:
+      return "window";
   }
   return "braille";
 }
@@ -148,8 +153,10 @@ DisplaySetting ReadDisplaySetting(const Environment& env) {
   if (std::optional<std::string> value = env.Get("TARQ_DISPLAY")) {
     std::string name;
     for (char c : *value)
-      if (!std::isspace(static_cast<unsigned char>(c))) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (DisplayKind kind : {DisplayKind::Braille, DisplayKind::Sixel, DisplayKind::Kitty, DisplayKind::Window})
+      if (!std::isspace(static_cast<unsigned char>(c)))
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (DisplayKind kind :
+         {DisplayKind::Braille, DisplayKind::Sixel, DisplayKind::Kitty, DisplayKind::Window})
       if (name == DisplayKindName(kind)) setting.Forced = kind;
   }
   setting.Multiplexer = Set(env, "TMUX") || Set(env, "STY");
@@ -158,18 +165,24 @@ DisplaySetting ReadDisplaySetting(const Environment& env) {
 }
 
 bool NeedsTerminalQuery(const DisplaySetting& setting) {
-  if (setting.Forced) return *setting.Forced == DisplayKind::Sixel || *setting.Forced == DisplayKind::Kitty;
+  if (setting.Forced)
+    return *setting.Forced == DisplayKind::Sixel || *setting.Forced == DisplayKind::Kitty;
   return !setting.Multiplexer;
 }
 
-DisplayKind ChooseDisplay(const DisplaySetting& setting, const TerminalReplies& replies, bool windowBuiltIn) {
+DisplayKind ChooseDisplay(const DisplaySetting& setting, const TerminalReplies& replies,
+                          bool windowBuiltIn) {
   bool window = setting.Desktop && windowBuiltIn;
   if (setting.Forced) {
     switch (*setting.Forced) {
-      case DisplayKind::Sixel: return replies.Sixel() ? DisplayKind::Sixel : DisplayKind::Braille;
-      case DisplayKind::Kitty: return replies.Kitty() ? DisplayKind::Kitty : DisplayKind::Braille;
-      case DisplayKind::Window: return window ? DisplayKind::Window : DisplayKind::Braille;
-      case DisplayKind::Braille: return DisplayKind::Braille;
+      case DisplayKind::Sixel:
+        return replies.Sixel() ? DisplayKind::Sixel : DisplayKind::Braille;
+      case DisplayKind::Kitty:
+        return replies.Kitty() ? DisplayKind::Kitty : DisplayKind::Braille;
+      case DisplayKind::Window:
+        return window ? DisplayKind::Window : DisplayKind::Braille;
+      case DisplayKind::Braille:
+        return DisplayKind::Braille;
     }
   }
   // tmux and screen pass no images by default; they keep the braille view.

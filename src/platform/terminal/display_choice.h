@@ -4,11 +4,10 @@
 // At start-up the terminal is asked four things at once: whether it knows
 // the kitty graphics protocol (a query image it must answer "OK" to), the
 // size of a character cell in pixels, the largest sixel image it takes, and
-// its primary device attributes, whose parameter 4 means sixel graphics. Every terminal answers the device
-// attributes, and answers in order, so their reply closes the exchange; a
-// terminal that does not answer within the timeout is taken to show no
-// images. The answers are parsed here from bytes alone, so every case is
-// tested without a terminal.
+// its primary device attributes, whose parameter 4 means sixel graphics. Every terminal answers the
+// device attributes, and answers in order, so their reply closes the exchange; a terminal that does
+// not answer within the timeout is taken to show no images. The answers are parsed here from bytes
+// alone, so every case is tested without a terminal.
 #pragma once
 
 #include <optional>
@@ -22,9 +21,9 @@ namespace tarq {
 // The four questions, in the order the terminal answers them.
 inline constexpr std::string_view DisplayQuery =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics
-    "\x1b[16t"                                   // cell size in pixels
-    "\x1b[?2;1S"                                 // sixel image size allowed
-    "\x1b[c";                                    // primary device attributes
+    "\x1b[16t"                                    // cell size in pixels
+    "\x1b[?2;1S"                                  // sixel image size allowed
+    "\x1b[c";                                     // primary device attributes
 // How long to wait for the answers, in milliseconds.
 inline constexpr int DisplayQueryTimeoutMs = 300;
 
@@ -84,6 +83,7 @@ bool NeedsTerminalQuery(const DisplaySetting& setting);
 
 // The display to use. `windowBuiltIn` tells whether this build has the
 // desktop window. A forced kind that cannot work here gives braille.
-DisplayKind ChooseDisplay(const DisplaySetting& setting, const TerminalReplies& replies, bool windowBuiltIn);
+DisplayKind ChooseDisplay(const DisplaySetting& setting, const TerminalReplies& replies,
+                          bool windowBuiltIn);
 
 }  // namespace tarq

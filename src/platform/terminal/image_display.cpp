@@ -16,7 +16,8 @@ constexpr std::string_view kClearHome = "\x1b[0m\x1b[2J\x1b[H";
 
 PictureSize TerminalImageDisplay::Room(ImageProtocol protocol, const TerminalGeometry& geometry) {
   if (geometry.CellWidth <= 0 || geometry.CellHeight <= 0) return {};
-  if (protocol == ImageProtocol::Kitty) return {geometry.Cols * geometry.CellWidth, geometry.Rows * geometry.CellHeight};
+  if (protocol == ImageProtocol::Kitty)
+    return {geometry.Cols * geometry.CellWidth, geometry.Rows * geometry.CellHeight};
   PictureSize limit = AssumedSixelLimit;
   if (geometry.SixelMaxWidth > 0 && geometry.SixelMaxHeight > 0)
     limit = {geometry.SixelMaxWidth, geometry.SixelMaxHeight};

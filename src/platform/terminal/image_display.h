@@ -40,7 +40,9 @@ class TerminalImageDisplay : public GraphicsDisplay {
   // `restoreText` has the text screen drawn again in full.
   TerminalImageDisplay(ImageProtocol protocol, Writer write, GeometrySource geometry,
                        std::function<void()> restoreText)
-      : protocol_(protocol), write_(std::move(write)), geometry_(std::move(geometry)),
+      : protocol_(protocol),
+        write_(std::move(write)),
+        geometry_(std::move(geometry)),
         restoreText_(std::move(restoreText)) {}
 
   bool Open(const Framebuffer& screen) override;
@@ -53,7 +55,8 @@ class TerminalImageDisplay : public GraphicsDisplay {
   // within the terminal's sixel limit.
   static PictureSize Room(ImageProtocol protocol, const TerminalGeometry& geometry);
   // The bytes that replace the terminal's contents by the picture.
-  static std::string Frame(ImageProtocol protocol, const Framebuffer& screen, const TerminalGeometry& geometry);
+  static std::string Frame(ImageProtocol protocol, const Framebuffer& screen,
+                           const TerminalGeometry& geometry);
 
  private:
   ImageProtocol protocol_;

@@ -19,34 +19,66 @@ constexpr int kCtrlAt = 3, kShiftTab = 15, kF11 = 133, kF12 = 134;
 // the CSI and SS3 forms; 0 when the letter names no such key.
 int ScanOfFinal(char final) {
   switch (final) {
-    case 'A': return key::Up;
-    case 'B': return key::Down;
-    case 'C': return key::Right;
-    case 'D': return key::Left;
-    case 'H': return key::Home;
-    case 'F': return key::End;
-    case 'P': return key::F1;
-    case 'Q': return key::F1 + 1;
-    case 'R': return key::F1 + 2;
-    case 'S': return key::F1 + 3;
-    default: return 0;
+    case 'A':
+      return key::Up;
+    case 'B':
+      return key::Down;
+    case 'C':
+      return key::Right;
+    case 'D':
+      return key::Left;
+    case 'H':
+      return key::Home;
+    case 'F':
+      return key::End;
+    case 'P':
+      return key::F1;
+    case 'Q':
+      return key::F1 + 1;
+    case 'R':
+      return key::F1 + 2;
+    case 'S':
+      return key::F1 + 3;
+    default:
+      return 0;
   }
 }
 
 // The scan code of "Esc [ n ~" (VT220 and xterm editing and function keys).
 int ScanOfTilde(int n) {
   switch (n) {
-    case 1: case 7: return key::Home;
-    case 2: return key::Ins;
-    case 3: return key::Del;
-    case 4: case 8: return key::End;
-    case 5: return key::PgUp;
-    case 6: return key::PgDn;
-    case 11: case 12: case 13: case 14: case 15: return key::F1 + (n - 11);
-    case 17: case 18: case 19: case 20: case 21: return key::F1 + 5 + (n - 17);
-    case 23: return kF11;
-    case 24: return kF12;
-    default: return 0;
+    case 1:
+    case 7:
+      return key::Home;
+    case 2:
+      return key::Ins;
+    case 3:
+      return key::Del;
+    case 4:
+    case 8:
+      return key::End;
+    case 5:
+      return key::PgUp;
+    case 6:
+      return key::PgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return key::F1 + (n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return key::F1 + 5 + (n - 17);
+    case 23:
+      return kF11;
+    case 24:
+      return kF12;
+    default:
+      return 0;
   }
 }
 

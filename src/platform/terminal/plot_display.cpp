@@ -88,7 +88,8 @@ TerminalReplies PlotDisplays::Ask() {
   try {
     session_.Write(DisplayQuery);
     while (!replies.Complete()) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) break;
       switch (session_.Wait(static_cast<int>(left))) {
         case TerminalSession::Event::Input: {
@@ -122,8 +123,8 @@ TerminalGeometry PlotDisplays::Geometry() const {
   if (geometry.CellWidth <= 0 || geometry.CellHeight <= 0) {
     // Many terminals also tell their size in pixels with the size in cells.
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 &&
-        ws.ws_row > 0) {
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 &&
+        ws.ws_col > 0 && ws.ws_row > 0) {
       geometry.CellWidth = ws.ws_xpixel / ws.ws_col;
       geometry.CellHeight = ws.ws_ypixel / ws.ws_row;
     }

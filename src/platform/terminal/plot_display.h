@@ -42,8 +42,8 @@ class PlotDisplays {
  public:
   // Asks the terminal (when the choice depends on it) and sets up the
   // chosen display. `text` is redrawn in full after every plot.
-  PlotDisplays(TerminalSession& session, TerminalDisplay& text, Keyboard& terminalKeys, const Environment& env,
-               bool utf8);
+  PlotDisplays(TerminalSession& session, TerminalDisplay& text, Keyboard& terminalKeys,
+               const Environment& env, bool utf8);
 
   GraphicsDisplay& Display() { return overText_; }
   // The keyboard for the program: the terminal's, or the shared one.

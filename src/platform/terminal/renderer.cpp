@@ -46,7 +46,8 @@ std::string SgrForAttr(std::uint8_t attr) {
 std::string SizeNotice(int cols, int rows) {
   return "\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
          "TARQ needs a terminal of at least 80 columns and 25 rows.\r\n"
-         "This one has " + std::to_string(cols) + " columns and " + std::to_string(rows) +
+         "This one has " +
+         std::to_string(cols) + " columns and " + std::to_string(rows) +
          " rows.\r\n"
          "Please enlarge the window; TARQ goes on when it fits.";
 }

@@ -57,10 +57,10 @@ class ScreenRenderer {
   bool utf8_;
   bool valid_ = false;
   std::array<Cell, ScreenCols * ScreenRows> drawn_{};
-  int sgr_ = -1;                 // attribute selected on the terminal; -1 unknown
+  int sgr_ = -1;                   // attribute selected on the terminal; -1 unknown
   int termCol_ = 0, termRow_ = 0;  // terminal cursor; 0 unknown
   bool cursorShown_ = false;
-  int cursorStyle_ = -1;         // last cursor style sent; -1 none
+  int cursorStyle_ = -1;  // last cursor style sent; -1 none
 };
 
 }  // namespace tarq::terminal

@@ -39,7 +39,9 @@ bool LocaleIsUtf8() {
 // port and the file services are added here as they are built.
 struct RealMachine {
   RealMachine(terminal::TerminalSession& session, bool utf8)
-      : display(console, session, utf8), keyboard(session, display, utf8), clock(display),
+      : display(console, session, utf8),
+        keyboard(session, display, utf8),
+        clock(display),
         plot(session, display, keyboard, env, utf8) {
     console.OnBell([this] { display.Bell(); });
   }

@@ -105,7 +105,8 @@ bool TerminalSession::Open(std::string& error) {
   g.resumed = 0;
 
   auto install = [this](int sig, void (*handler)(int)) {
-    struct sigaction sa {}, old{};
+    struct sigaction sa {
+    }, old{};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);

@@ -36,17 +36,28 @@ struct OutsideLeakCheck {
 // The PC scan code of a key that has no character, or 0 for none.
 int ScanCode(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_UP: return key::Up;
-    case SDLK_DOWN: return key::Down;
-    case SDLK_LEFT: return key::Left;
-    case SDLK_RIGHT: return key::Right;
-    case SDLK_HOME: return key::Home;
-    case SDLK_END: return key::End;
-    case SDLK_PAGEUP: return key::PgUp;
-    case SDLK_PAGEDOWN: return key::PgDn;
-    case SDLK_INSERT: return key::Ins;
-    case SDLK_DELETE: return key::Del;
-    default: break;
+    case SDLK_UP:
+      return key::Up;
+    case SDLK_DOWN:
+      return key::Down;
+    case SDLK_LEFT:
+      return key::Left;
+    case SDLK_RIGHT:
+      return key::Right;
+    case SDLK_HOME:
+      return key::Home;
+    case SDLK_END:
+      return key::End;
+    case SDLK_PAGEUP:
+      return key::PgUp;
+    case SDLK_PAGEDOWN:
+      return key::PgDn;
+    case SDLK_INSERT:
+      return key::Ins;
+    case SDLK_DELETE:
+      return key::Del;
+    default:
+      break;
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F10) return key::F1 + (sym - SDLK_F1);
   return 0;
@@ -86,7 +97,8 @@ class SdlWindow : public WindowDisplay {
       videoUp_ = true;
     }
     PictureSize size = FitPicture(screen, DesktopRoom());
-    window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width, size.Height, 0);
+    window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
+                               size.Height, 0);
     if (window_ == nullptr) return false;
     size_ = size;
     SDL_StartTextInput();
@@ -164,7 +176,8 @@ class SdlWindow : public WindowDisplay {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys_.push_back(key::Esc);
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           Present();
         break;
       case SDL_TEXTINPUT:
@@ -188,11 +201,20 @@ class SdlWindow : public WindowDisplay {
     }
     switch (sym) {
       case SDLK_RETURN:
-      case SDLK_KP_ENTER: keys_.push_back(key::Enter); return;
-      case SDLK_ESCAPE: keys_.push_back(key::Esc); return;
-      case SDLK_BACKSPACE: keys_.push_back(key::Backspace); return;
-      case SDLK_TAB: keys_.push_back(key::Tab); return;
-      default: break;
+      case SDLK_KP_ENTER:
+        keys_.push_back(key::Enter);
+        return;
+      case SDLK_ESCAPE:
+        keys_.push_back(key::Esc);
+        return;
+      case SDLK_BACKSPACE:
+        keys_.push_back(key::Backspace);
+        return;
+      case SDLK_TAB:
+        keys_.push_back(key::Tab);
+        return;
+      default:
+        break;
     }
     if (int scan = ScanCode(sym); scan != 0) {
       keys_.push_back(key::Extended);
