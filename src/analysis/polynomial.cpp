@@ -1,0 +1,218 @@
+#include "analysis/polynomial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace tarq {
+
+namespace {
+
+constexpr Float kEpsilon = std::numeric_limits<Float>::epsilon();
+constexpr int kMaxSweeps = 600;
+
+// Horner's scheme for p(s) and p'(s) at once.
+void ValueAndSlope(const RealPoly& p, CFloat s, CFloat& value, CFloat& slope) {
+  value = 0;
+  slope = 0;
+  for (std::size_t i = p.size(); i-- > 0;) {
+    slope = slope * s + value;
+    value = value * s + p[i];
+  }
+}
+
+// p(z)/p'(z), the Newton correction. Beyond the unit circle it is formed
+// from the reversed polynomial q(w) = w^n p(1/w), w = 1/z, whose powers of
+// w stay below 1: p/p' = q / (w (n q - w q')). So a root far out does not
+// overflow the powers of z.
+CFloat NewtonRatio(const RealPoly& p, const RealPoly& reversed, CFloat z) {
+  CFloat value, slope;
+  if (std::abs(z) <= 1) {
+    ValueAndSlope(p, z, value, slope);
+    return value / slope;
+  }
+  const CFloat w = Float(1) / z;
+  ValueAndSlope(reversed, w, value, slope);
+  const Float n = static_cast<Float>(p.size() - 1);
+  return value / (w * (n * value - w * slope));
+}
+
+bool IsFinite(CFloat z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+}  // namespace
+
+RealPoly Trimmed(RealPoly p) {
+  while (!p.empty() && p.back() == 0) p.pop_back();
+  return p;
+}
+
+int Degree(const RealPoly& p) { return static_cast<int>(Trimmed(p).size()) - 1; }
+
+RealPoly Derivative(const RealPoly& p) {
+  RealPoly d;
+  for (std::size_t i = 1; i < p.size(); ++i) d.push_back(p[i] * static_cast<Float>(i));
+  return Trimmed(d);
+}
+
+RealPoly Product(const RealPoly& a, const RealPoly& b) {
+  if (a.empty() || b.empty()) return {};
+  RealPoly r(a.size() + b.size() - 1, 0);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t j = 0; j < b.size(); ++j) r[i + j] += a[i] * b[j];
+  return Trimmed(r);
+}
+
+RealPoly Sum(const RealPoly& a, const RealPoly& b) {
+  RealPoly r(std::max(a.size(), b.size()), 0);
+  for (std::size_t i = 0; i < a.size(); ++i) r[i] += a[i];
+  for (std::size_t i = 0; i < b.size(); ++i) r[i] += b[i];
+  return Trimmed(r);
+}
+
+RealPoly Scaled(const RealPoly& p, Float factor) {
+  RealPoly r = p;
+  for (Float& c : r) c *= factor;
+  return Trimmed(r);
+}
+
+RealPoly Difference(const RealPoly& a, const RealPoly& b) { return Sum(a, Scaled(b, -1)); }
+
+RealPoly Mirrored(const RealPoly& p) {
+  RealPoly r = p;
+  for (std::size_t i = 1; i < r.size(); i += 2) r[i] = -r[i];
+  return r;
+}
+
+RealPoly Reversed(const RealPoly& p, int n) {
+  RealPoly r(static_cast<std::size_t>(n) + 1, 0);
+  for (std::size_t i = 0; i < p.size() && i <= static_cast<std::size_t>(n); ++i) r[n - i] = p[i];
+  return Trimmed(r);
+}
+
+CFloat Evaluate(const RealPoly& p, CFloat s) {
+  CFloat value = 0;
+  for (std::size_t i = p.size(); i-- > 0;) value = value * s + p[i];
+  return value;
+}
+
+std::vector<CFloat> Roots(RealPoly p) {
+  p = Trimmed(std::move(p));
+  Float largest = 0;
+  for (Float c : p) largest = std::max(largest, std::fabs(c));
+  while (p.size() > 1 && std::fabs(p.back()) < 64 * kEpsilon * largest) p.pop_back();
+
+  std::vector<CFloat> roots;
+  while (p.size() > 1 && p.front() == 0) {
+    roots.push_back(0);
+    p.erase(p.begin());
+  }
+  const std::size_t n = p.size() < 2 ? 0 : p.size() - 1;
+  if (n == 0) return roots;
+
+  // Start on a circle whose radius is the geometric mean of the roots'
+  // moduli, turned off the real axis so that no start is a conjugate of
+  // another.
+  const RealPoly reversed = Reversed(p, static_cast<int>(n));
+  const Float radius = std::pow(std::fabs(p.front() / p.back()), Float(1) / static_cast<Float>(n));
+  std::vector<CFloat> z(n);
+  for (std::size_t k = 0; k < n; ++k)
+    z[k] = std::polar(
+        radius,
+        2 * std::numbers::pi_v<Float> * static_cast<Float>(k) / static_cast<Float>(n) + Float(0.4));
+
+  std::vector<bool> settled(n, false);
+  for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+    bool all = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (settled[i]) continue;
+      const CFloat ratio = NewtonRatio(p, reversed, z[i]);
+      CFloat repel = 0;
+      for (std::size_t j = 0; j < n; ++j)
+        if (j != i) repel += Float(1) / (z[i] - z[j]);
+      const CFloat step = ratio / (Float(1) - ratio * repel);
+      if (!IsFinite(step)) {
+        settled[i] = true;  // on a root exactly, or beyond any further help
+        continue;
+      }
+      z[i] -= step;
+      if (std::abs(step) <= 4 * kEpsilon * std::abs(z[i]))
+        settled[i] = true;
+      else
+        all = false;
+    }
+    if (all) break;
+  }
+
+  // Newton polishing, kept only where it lowers the residual.
+  for (CFloat& r : z) {
+    for (int k = 0; k < 3; ++k) {
+      const CFloat ratio = NewtonRatio(p, reversed, r);
+      if (!IsFinite(ratio)) break;
+      const CFloat next = r - ratio;
+      if (std::abs(Evaluate(p, next)) >= std::abs(Evaluate(p, r))) break;
+      r = next;
+    }
+  }
+  roots.insert(roots.end(), z.begin(), z.end());
+  return roots;
+}
+
+Float ClusterDistance(CFloat at) {
+  return 10 * std::cbrt(kEpsilon) * std::max(Float(1), std::abs(at));
+}
+
+std::vector<RootCluster> Clustered(const std::vector<CFloat>& roots) {
+  std::vector<bool> taken(roots.size(), false);
+  std::vector<RootCluster> clusters;
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    if (taken[i]) continue;
+    // Grow the group until no further root lies near any member.
+    std::vector<std::size_t> members{i};
+    taken[i] = true;
+    for (std::size_t m = 0; m < members.size(); ++m)
+      for (std::size_t j = 0; j < roots.size(); ++j)
+        if (!taken[j] &&
+            std::abs(roots[j] - roots[members[m]]) <= ClusterDistance(roots[members[m]])) {
+          taken[j] = true;
+          members.push_back(j);
+        }
+    CFloat mean = 0;
+    for (std::size_t m : members) mean += roots[m];
+    mean /= static_cast<Float>(members.size());
+    if (std::fabs(mean.imag()) <= ClusterDistance(mean)) mean = {mean.real(), 0};
+    clusters.push_back({mean, static_cast<int>(members.size())});
+  }
+  // Real parts that differ by less than the cluster distance count as one,
+  // so that the two of a conjugate pair stand in the order of their
+  // imaginary parts however the rounding fell.
+  std::sort(clusters.begin(), clusters.end(), [](const RootCluster& a, const RootCluster& b) {
+    if (std::fabs(a.At.real() - b.At.real()) > ClusterDistance(a.At))
+      return a.At.real() < b.At.real();
+    return a.At.imag() < b.At.imag();
+  });
+  return clusters;
+}
+
+std::vector<RootCluster> ClusteredRoots(const RealPoly& p) {
+  std::vector<RootCluster> clusters = Clustered(Roots(p));
+  for (RootCluster& c : clusters) {
+    if (c.Multiplicity < 2) continue;
+    // A q-fold root of p is a simple root of its (q-1)-th derivative,
+    // where Newton's method converges fast from the group's mean.
+    RealPoly d = p;
+    for (int k = 1; k < c.Multiplicity; ++k) d = Derivative(d);
+    const RealPoly slope = Derivative(d);
+    CFloat z = c.At;
+    for (int step = 0; step < 4; ++step) {
+      const CFloat next = z - Evaluate(d, z) / Evaluate(slope, z);
+      if (!IsFinite(next) || std::abs(next - c.At) > ClusterDistance(c.At)) break;
+      z = next;
+    }
+    if (std::fabs(z.imag()) <= ClusterDistance(z)) z = {z.real(), 0};
+    c.At = z;
+  }
+  return clusters;
+}
+
+}  // namespace tarq
