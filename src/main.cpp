@@ -1,8 +1,13 @@
 // TARQ's entry: the command line, then the program on the terminal.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "batch/batch_options.h"
+#include "batch/batch_run.h"
 #include "build.h"
+#include "platform/environment.h"
 #include "platform/terminal/terminal_app.h"
 #include "shell/command_line.h"
 #include "shell/main_menu.h"
@@ -11,6 +16,11 @@ int main(int argc, char** argv) {
   if (!tarq::CoprocessorPresent()) {
     std::puts("Numeric co-processor required");
     return 255;
+  }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (tarq::WantsBatch(args)) {
+    tarq::ProcessEnvironment env;
+    return tarq::RunBatch(args, stdout, stderr, env);
   }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(tarq::UsageText().c_str(), stdout);

@@ -267,6 +267,9 @@ void Graphics::StrokeLine(long long x1, long long y1, long long x2, long long y2
 }
 
 void Graphics::Line(int x1, int y1, int x2, int y2) {
+  if (record_ != nullptr)
+    record_->push_back(
+        DrawCall::Line(x1, y1, x2, y2, Pattern(), line_.Thickness == gfx::ThickWidth));
   StrokeLine(x1, y1, x2, y2, Pattern(), line_.Thickness == gfx::ThickWidth);
 }
 
@@ -330,6 +333,9 @@ void Graphics::Outline(double cx, double cy, double rx, double ry, int startAngl
 }
 
 void Graphics::EllipseAt(double x, double y, double xRadius, double yRadius) {
+  if (record_ != nullptr)
+    record_->push_back(
+        DrawCall::Ellipse(x, y, xRadius, yRadius, line_.Thickness == gfx::ThickWidth));
   if (line_.Thickness == gfx::ThickWidth) {
     for (int d = -1; d <= 1; ++d)
       Outline(x, y, std::max(0.0, xRadius + d), std::max(0.0, yRadius + d), 0, 360);
@@ -339,6 +345,9 @@ void Graphics::EllipseAt(double x, double y, double xRadius, double yRadius) {
 }
 
 void Graphics::Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
+  if (record_ != nullptr)
+    record_->push_back(DrawCall::Ellipse(x, y, xRadius, yRadius, line_.Thickness == gfx::ThickWidth,
+                                         startAngle, endAngle));
   if (line_.Thickness == gfx::ThickWidth) {
     for (int d = -1; d <= 1; ++d)
       Outline(x, y, std::max(0.0, double(xRadius) + d), std::max(0.0, double(yRadius) + d),
@@ -355,6 +364,8 @@ void Graphics::Circle(int x, int y, int r) {
 
 // The stroked font scales its grid by size / 2 pixels a unit.
 void Graphics::OutText(std::string_view text) {
+  if (record_ != nullptr)
+    record_->push_back(DrawCall::Label(curX_, curY_, std::string(text), textSize_));
   const double scale = textSize_ / 2.0;
   for (char c : text) {
     const Glyph* g = FindGlyph(c);

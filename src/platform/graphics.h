@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drawing_record.h"
 #include "platform/environment.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics_display.h"
@@ -119,6 +120,10 @@ class Graphics {
 
   const Framebuffer& Screen() const { return screen_; }
 
+  // Every line, ellipse and text drawn from now on is also appended to
+  // `record` (nullptr stops recording). The pixels are the same either way.
+  void RecordInto(DrawingRecord* record) { record_ = record; }
+
  private:
   void Plot(long long x, long long y);
   void Brush(long long x, long long y, bool xMajor);
@@ -140,6 +145,7 @@ class Graphics {
   unsigned registered_ = 0;  // bit per gfx::Driver
   bool fontRegistered_ = false;
   bool thick_ = false;  // the brush of the line being drawn
+  DrawingRecord* record_ = nullptr;
 };
 
 }  // namespace tarq

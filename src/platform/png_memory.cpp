@@ -22,7 +22,9 @@ void OnWarning(png_structp, png_const_charp) {}
 // The libpng calls stay in a function without objects that need
 // destructors, because an error leaves it by longjmp. `rows` holds the
 // packed rows, eight pixels a byte, the leftmost in the high bit.
-bool WritePng(std::string& out, const Framebuffer& picture, std::vector<png_bytep>& rows) {
+// With `indexed`, the one bit is an index into the palette black, white.
+bool WritePng(std::string& out, const Framebuffer& picture, std::vector<png_bytep>& rows,
+              bool indexed) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -32,8 +34,11 @@ bool WritePng(std::string& out, const Framebuffer& picture, std::vector<png_byte
   }
   png_set_write_fn(png, &out, AppendData, NoFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width),
-               static_cast<png_uint_32>(picture.Height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               static_cast<png_uint_32>(picture.Height), 1,
+               indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
+  if (indexed) png_set_PLTE(png, info, palette, 2);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, info);
@@ -41,9 +46,7 @@ bool WritePng(std::string& out, const Framebuffer& picture, std::vector<png_byte
   return true;
 }
 
-}  // namespace
-
-std::string EncodePngInMemory(const Framebuffer& picture) {
+std::string Encode(const Framebuffer& picture, bool indexed) {
   if (picture.Width <= 0 || picture.Height <= 0) return {};
   std::size_t stride = (static_cast<std::size_t>(picture.Width) + 7) / 8;
   std::vector<std::uint8_t> packed(stride * picture.Height, 0);
@@ -55,8 +58,14 @@ std::string EncodePngInMemory(const Framebuffer& picture) {
       if (picture.At(x, y) != 0) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
   }
   std::string out;
-  if (!WritePng(out, picture, rows)) return {};
+  if (!WritePng(out, picture, rows, indexed)) return {};
   return out;
 }
+
+}  // namespace
+
+std::string EncodePngInMemory(const Framebuffer& picture) { return Encode(picture, false); }
+
+std::string EncodeIndexedPngInMemory(const Framebuffer& picture) { return Encode(picture, true); }
 
 }  // namespace tarq

@@ -12,4 +12,8 @@ namespace tarq {
 // white. Empty when libpng fails (out of memory).
 std::string EncodePngInMemory(const Framebuffer& picture);
 
+// The same as a two-colour indexed PNG: palette entry 0 black for the
+// background, 1 white for every drawn pixel.
+std::string EncodeIndexedPngInMemory(const Framebuffer& picture);
+
 }  // namespace tarq

@@ -1,15 +1,18 @@
 #include "shell/command_line.h"
 
+#include "batch/batch_options.h"
 #include "build.h"
 
 namespace tarq {
 
 std::string UsageText() {
-  return std::string("Usage: ") + BuildName +
-         " [--help | --version]\n"
+  return std::string("Usage: ") + BuildName + " [--help | --version]\n" + "       " + BuildName +
+         " --batch FILE [OPTIONS]\n"
          "\n"
-         "TARQ: interactive root-locus calculator and plotter. It takes no arguments;\n"
-         "every run starts from the same defaults.\n"
+         "TARQ: interactive root-locus calculator and plotter. Every run starts from\n"
+         "the same defaults.\n"
+         "\n" +
+         BatchUsage() +
          "\n"
          "Keys:\n"
          "  Up/Down (Left/Right)  move the highlight in the menus\n"

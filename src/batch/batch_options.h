@@ -1,0 +1,47 @@
+// The command line of the batch mode:
+//   tarq --batch FILE [--gain K] [--loci N] [--exponent E] [--unit-circle]
+//        [--aspect forced|variable] [--listing PATH] [--kaldo BASE]
+//        [--csv PATH] [--json PATH] [--png PATH] [--svg PATH] [--report]
+//        [--at S]
+// Options take their value as the next argument or after "=". A PATH of
+// "-" is standard output. Without any output option the report is written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "numeric/types.h"
+
+namespace tarq {
+
+struct BatchOptions {
+  std::string Input;
+  std::optional<Float> Gain, Exponent;
+  std::optional<int> Loci;
+  bool UnitCircle = false;
+  std::optional<bool> ForcedAspect;
+  std::optional<std::string> Listing, Kaldo, Csv, Json, Png, Svg;
+  bool Report = false;
+  std::optional<Complex> At;
+};
+
+struct BatchParse {
+  std::optional<BatchOptions> Options;
+  std::string Error;  // what is wrong, without the program name or hint
+};
+
+// True when the arguments ask for the batch mode at all.
+bool WantsBatch(const std::vector<std::string>& args);
+
+// Parses the arguments after the program name.
+BatchParse ParseBatchOptions(const std::vector<std::string>& args);
+
+// A point of the complex plane as typed: "-1+2j", "-0.5", "3j", "-j",
+// "2-1.5i"; empty when the text is not one.
+std::optional<Complex> ParsePoint(const std::string& text);
+
+// The help text's lines for the batch options.
+std::string BatchUsage();
+
+}  // namespace tarq

@@ -1,0 +1,138 @@
+#include "batch/batch_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "batch/batch_options.h"
+#include "batch/engine.h"
+#include "build.h"
+#include "export/csv_export.h"
+#include "export/json_export.h"
+#include "export/plot_picture.h"
+#include "export/plotter_files.h"
+#include "export/report.h"
+#include "platform/output_group.h"
+
+namespace tarq {
+
+namespace {
+
+constexpr int kDone = 0, kFailed = 1, kUsage = 2;
+
+class Reporter {
+ public:
+  explicit Reporter(std::FILE* err) : err_(err) {}
+  int Fail(int code, const std::string& line) {
+    std::fprintf(err_, "%s: %s%s\n", BuildName, line.c_str(),
+                 code == kUsage ? " (try --help)" : "");
+    return code;
+  }
+  void Note(const std::string& line) { std::fprintf(err_, "%s: %s\n", BuildName, line.c_str()); }
+
+ private:
+  std::FILE* err_;
+};
+
+// The start-up state, as the interactive program has it before the menu.
+ProgramState StartUpState() {
+  ProgramState state;
+  InitTransferFunction(state.Tf);
+  state.GainLimit = 1.0;
+  InitSettings(state);
+  state.MenuChoice = 2;
+  return state;
+}
+
+void ApplySettings(const BatchOptions& o, ProgramState& state) {
+  if (o.Gain) state.GainLimit = *o.Gain;
+  if (o.Loci) state.Set.NumberOfLoci = *o.Loci;
+  if (o.Exponent) state.Set.GainExponent = *o.Exponent;
+  if (o.UnitCircle) state.Set.UnitCircle = true;
+  if (o.ForcedAspect) state.Set.PrinterAspect = *o.ForcedAspect;
+}
+
+struct Outputs {
+  std::vector<PendingOutput> Files;
+  std::string Stdout;
+  void Add(const std::string& path, std::string data) {
+    if (path == "-")
+      Stdout += data;
+    else
+      Files.push_back({path, std::move(data)});
+  }
+};
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+             const Environment& env) {
+  Reporter report(err);
+  const BatchParse parsed = ParseBatchOptions(args);
+  if (!parsed.Options) return report.Fail(kUsage, parsed.Error);
+  const BatchOptions& o = *parsed.Options;
+
+  std::string base;
+  if (o.Kaldo) {
+    base = PlotterBaseName(*o.Kaldo);
+    if (base.empty()) return report.Fail(kUsage, "--kaldo: no file name in '" + *o.Kaldo + "'");
+  }
+
+  PosixFileSystem files;
+  ProgramState state = StartUpState();
+  std::string error;
+  if (!ReadSystem(files, o.Input, state, error)) return report.Fail(kFailed, error);
+  ApplySettings(o, state);
+  std::string message;
+  const LocusStatus status = Calculate(state, message);
+  if (!RanToEnd(status)) return report.Fail(kFailed, message);
+  if (!message.empty()) report.Note(message);
+
+  LocusResults results = ResultsOf(state);
+  if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
+
+  Outputs outputs;
+  if (o.Listing) outputs.Add(*o.Listing, DosText(ListingLines(state)));
+  if (o.Kaldo) {
+    std::vector<std::string> templateLines;
+    bool withCommand = files.Kind(PlotterTemplate) == FileKind::Regular;
+    if (!withCommand) {
+      report.Note(std::string(PlotterTemplate) +
+                  " was not found in the current directory; the KALDO command file is not "
+                  "written.");
+    } else if (files.SameFile(base + ".PLT", PlotterTemplate)) {
+      report.Note(base + ".PLT is the template itself; the KALDO command file is not written.");
+      withCommand = false;
+    } else if (FileResult r = files.ReadLines(PlotterTemplate, ReadLimits{80}, templateLines); !r) {
+      return report.Fail(kFailed, std::string(PlotterTemplate) + ": " + r.Error);
+    }
+    for (const PlotterOutput& f :
+         PlotterOutputs(state, base, withCommand ? &templateLines : nullptr))
+      outputs.Add(f.Path, DosText(f.Lines));
+  }
+  if (o.Csv) outputs.Add(*o.Csv, LociCsv(results));
+  if (o.Json) outputs.Add(*o.Json, ResultsJson(results));
+  if (o.Png || o.Svg) {
+    std::optional<PlotPicture> picture = DrawPlotPicture(state, env, error);
+    if (!picture) return report.Fail(kFailed, "no plot: " + error);
+    if (o.Png) {
+      std::string png = PlotPng(*picture);
+      if (png.empty()) return report.Fail(kFailed, *o.Png + ": the PNG could not be encoded");
+      outputs.Add(*o.Png, std::move(png));
+    }
+    if (o.Svg) outputs.Add(*o.Svg, PlotSvg(*picture));
+  }
+  if (o.Report) outputs.Add("-", AnalysisReport(results, state.Set.UnitCircle));
+
+  std::string failed;
+  if (FileResult r = WriteOutputGroup(outputs.Files, failed); !r)
+    return report.Fail(kFailed, failed + ": " + r.Error + "; nothing written");
+  if (!outputs.Stdout.empty()) {
+    const std::size_t n = std::fwrite(outputs.Stdout.data(), 1, outputs.Stdout.size(), out);
+    if (n != outputs.Stdout.size() || std::fflush(out) != 0)
+      return report.Fail(kFailed, std::string("standard output: ") + std::strerror(errno));
+  }
+  return kDone;
+}
+
+}  // namespace tarq

@@ -1,0 +1,46 @@
+// The batch mode's one connection to the program's own file formats and
+// calculation: the transfer-function reader, the locus calculation as
+// "Calc only" runs it, the listing and the KALDO files as the File menu
+// writes them. Everything else in the batch mode works on what these give.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "export/results.h"
+#include "numeric/locus.h"
+#include "numeric/state.h"
+#include "platform/files.h"
+
+namespace tarq {
+
+// Reads a transfer-function file as File -> "Read transfer function from
+// disk" reads it, into the state's transfer function and gain limit.
+// False with a one-line reason (naming the file) when it cannot.
+[[nodiscard]] bool ReadSystem(FileSystem& files, const std::string& path, ProgramState& state,
+                              std::string& error);
+
+// The calculation of "Calc only" on the state; the refusal's message, as
+// the Calc screen words it, in `message`.
+[[nodiscard]] LocusStatus Calculate(ProgramState& state, std::string& message);
+
+// The file's bytes as the file system writes its lines: CR LF after each.
+std::string DosText(const std::vector<std::string>& lines);
+
+// The locus listing of the state's last calculation.
+std::vector<std::string> ListingLines(const ProgramState& state);
+
+struct PlotterOutput {
+  std::string Path;
+  std::vector<std::string> Lines;
+};
+// The KALDO files for `base`: the command file from the template's lines
+// when there are any (`templateLines` empty means no template), then the
+// pole, locus and zero data files.
+std::vector<PlotterOutput> PlotterOutputs(const ProgramState& state, const std::string& base,
+                                          const std::vector<std::string>* templateLines);
+
+// What the exports take from the state, the analysis included.
+LocusResults ResultsOf(const ProgramState& state);
+
+}  // namespace tarq

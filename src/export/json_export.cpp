@@ -1,0 +1,170 @@
+#include "export/json_export.h"
+
+#include "export/number_text.h"
+
+namespace tarq {
+
+namespace {
+
+// Builds one JSON text; members and elements are separated as they are
+// added, so that no caller tracks commas.
+class Json {
+ public:
+  Json& Open(char bracket) {
+    Separate();
+    text_ += bracket;
+    first_ = true;
+    return *this;
+  }
+  Json& Close(char bracket) {
+    text_ += bracket;
+    first_ = false;
+    return *this;
+  }
+  Json& Key(const char* key) {
+    Separate();
+    text_ += '"';
+    text_ += key;
+    text_ += "\": ";
+    first_ = true;
+    return *this;
+  }
+  Json& Raw(const std::string& value) {
+    Separate();
+    text_ += value;
+    return *this;
+  }
+  Json& Number(std::optional<Float> x) { return Raw(JsonNumber(x)); }
+  Json& Bool(bool b) { return Raw(b ? "true" : "false"); }
+  Json& String(const char* s) { return Raw(std::string("\"") + s + "\""); }
+  Json& Point(const Complex& z) { return Open('[').Number(z.Re).Number(z.Im).Close(']'); }
+  Json& Numbers(const std::vector<Float>& xs) {
+    Open('[');
+    for (Float x : xs) Number(x);
+    return Close(']');
+  }
+  std::string Text() const { return text_ + "\n"; }
+
+ private:
+  void Separate() {
+    if (!first_) text_ += ", ";
+    first_ = false;
+  }
+  std::string text_;
+  bool first_ = true;
+};
+
+void PolesOrZeros(Json& j, const char* key, const std::vector<PoleOrZero>& list) {
+  j.Key(key).Open('[');
+  for (const PoleOrZero& p : list)
+    j.Open('{')
+        .Key("s")
+        .Point(p.S)
+        .Key("multiplicity")
+        .Raw(std::to_string(p.Multiplicity))
+        .Close('}');
+  j.Close(']');
+}
+
+void Intervals(Json& j, const char* key, const std::vector<GainInterval>& list) {
+  j.Key(key).Open('[');
+  for (const GainInterval& g : list) j.Open('[').Number(g.From).Number(g.To).Close(']');
+  j.Close(']');
+}
+
+void Angles(Json& j, const char* key, const char* at, const std::vector<BranchAngles>& list) {
+  j.Key(key).Open('[');
+  for (const BranchAngles& b : list)
+    j.Open('{').Key(at).Point(b.At).Key("angles").Numbers(b.AnglesDeg).Close('}');
+  j.Close(']');
+}
+
+void Analysis(Json& j, const LocusAnalysis& a) {
+  j.Key("analysis").Open('{');
+  PolesOrZeros(j, "poles", a.Poles);
+  PolesOrZeros(j, "zeros", a.Zeros);
+  j.Key("branches").Raw(std::to_string(a.Branches));
+  j.Key("branches_to_zeros").Raw(std::to_string(a.BranchesToZeros));
+  j.Key("branches_to_infinity").Raw(std::to_string(a.BranchesToInfinity));
+  j.Key("asymptotes");
+  if (a.Asymptote)
+    j.Open('{')
+        .Key("centroid")
+        .Number(a.Asymptote->Centroid)
+        .Key("angles_deg")
+        .Numbers(a.Asymptote->AnglesDeg)
+        .Close('}');
+  else
+    j.Raw("null");
+  j.Key("real_axis_segments").Open('[');
+  for (const RealSegment& s : a.RealAxisSegments)
+    j.Open('[').Number(s.From).Number(s.To).Close(']');
+  j.Close(']');
+  j.Key("breakaway").Open('[');
+  for (const GainPoint& b : a.Breakaway)
+    j.Open('{').Key("s").Point(b.S).Key("gain").Number(b.Gain).Close('}');
+  j.Close(']');
+  j.Key("imaginary_axis_crossings").Open('[');
+  for (const AxisCrossing& c : a.ImaginaryAxisCrossings)
+    j.Open('{').Key("omega").Number(c.Omega).Key("gain").Number(c.Gain).Close('}');
+  j.Close(']');
+  j.Key("unit_circle_crossings").Open('[');
+  for (const GainPoint& c : a.UnitCircleCrossings)
+    j.Open('{').Key("z").Point(c.S).Key("gain").Number(c.Gain).Close('}');
+  j.Close(']');
+  Angles(j, "departure_deg", "pole", a.Departure);
+  Angles(j, "arrival_deg", "zero", a.Arrival);
+  Intervals(j, "stable_gains", a.StableGains);
+  Intervals(j, "stable_gains_z", a.StableGainsZ);
+  j.Close('}');
+}
+
+}  // namespace
+
+std::string ResultsJson(const LocusResults& r) {
+  Json j;
+  j.Open('{');
+  j.Key("system").Open('{');
+  j.Key("numerator").Numbers(r.Numerator);
+  j.Key("denominator").Numbers(r.Denominator);
+  j.Key("gain_limit").Number(r.GainLimit);
+  j.Close('}');
+  j.Key("settings").Open('{');
+  j.Key("loci").Raw(std::to_string(r.NumberOfLoci));
+  j.Key("gain_exponent").Number(r.GainExponent);
+  j.Key("unit_circle").Bool(r.UnitCircle);
+  j.Key("aspect").String(r.ForcedAspect ? "forced" : "variable");
+  j.Close('}');
+  j.Key("poles").Open('[');
+  for (const Complex& p : r.Poles) j.Point(p);
+  j.Close(']');
+  j.Key("zeros").Open('[');
+  for (const Complex& z : r.Zeros) j.Point(z);
+  j.Close(']');
+  j.Key("loci").Open('[');
+  for (std::size_t i = 0; i < r.Rows.size() && i < r.Gains.size(); ++i) {
+    j.Open('{').Key("gain").Number(r.Gains[i]).Key("roots").Open('[');
+    for (const std::optional<Complex>& z : r.Rows[i]) {
+      if (z)
+        j.Point(*z);
+      else
+        j.Raw("null");
+    }
+    j.Close(']').Close('}');
+  }
+  j.Close(']');
+  Analysis(j, r.Analysis);
+  if (r.At) {
+    j.Key("at").Open('{');
+    j.Key("s").Point(r.At->S);
+    j.Key("gain").Number(r.At->Gain);
+    j.Key("miss_deg").Number(r.At->MissDeg);
+    j.Key("zeta").Number(r.At->Zeta);
+    j.Key("wn").Number(r.At->Wn);
+    j.Close('}');
+  }
+  j.Close('}');
+  return j.Text();
+}
+
+}  // namespace tarq

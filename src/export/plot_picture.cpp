@@ -1,0 +1,170 @@
+#include "export/plot_picture.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "platform/graphics.h"
+#include "platform/graphics_display.h"
+#include "platform/png_memory.h"
+#include "plot/graphics_start.h"
+#include "plot/locus_plot.h"
+
+namespace tarq {
+
+namespace {
+
+// A graphics screen that is never shown anywhere.
+class Offscreen : public GraphicsDisplay {
+ public:
+  bool Open(const Framebuffer&) override { return true; }
+  void Show(const Framebuffer&) override {}
+  void Close() override {}
+};
+
+std::string Coord(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", v);
+  return buffer;
+}
+
+// Pixel centre of a call's coordinate.
+std::string At(double v) { return Coord(v + 0.5); }
+
+// stroke-dasharray of a 16-bit dot pattern, the first dot in the top bit:
+// the lengths of its runs of dots and gaps. Empty for a solid pattern.
+std::string DashArray(unsigned pattern, std::string& offset) {
+  pattern &= 0xFFFF;
+  if (pattern == 0xFFFF || pattern == 0) return {};
+  std::vector<int> runs;
+  int lead = 0;  // gap dots before the first dot
+  while (lead < 16 && ((pattern >> (15 - lead)) & 1u) == 0) ++lead;
+  bool on = true;
+  int length = 0;
+  for (int i = 0; i < 16; ++i) {
+    const bool bit = ((pattern >> (15 - (i + lead) % 16)) & 1u) != 0;
+    if (bit != on) {
+      runs.push_back(length);
+      on = bit;
+      length = 0;
+    }
+    ++length;
+  }
+  runs.push_back(length);
+  if (runs.size() % 2 != 0) runs.push_back(0);
+  std::string dashes;
+  for (int r : runs) {
+    if (!dashes.empty()) dashes += ' ';
+    dashes += std::to_string(r);
+  }
+  offset = std::to_string((16 - lead) % 16);
+  return dashes;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string Stroke(bool thick) { return thick ? " stroke-width=\"3\"" : ""; }
+
+std::string Arc(const DrawCall& c) {
+  // Angles run counter-clockwise from the right with y downwards, so a
+  // point at angle a is (cx + rx cos a, cy - ry sin a).
+  const double pi = std::acos(-1.0);
+  const double a0 = c.StartAngle * pi / 180, a1 = c.EndAngle * pi / 180;
+  const double cx = c.X1 + 0.5, cy = c.Y1 + 0.5;
+  const int large = std::fmod(c.EndAngle - c.StartAngle + 720, 360) > 180 ? 1 : 0;
+  return "<path d=\"M " + Coord(cx + c.X2 * std::cos(a0)) + " " + Coord(cy - c.Y2 * std::sin(a0)) +
+         " A " + Coord(c.X2) + " " + Coord(c.Y2) + " 0 " + std::to_string(large) + " 0 " +
+         Coord(cx + c.X2 * std::cos(a1)) + " " + Coord(cy - c.Y2 * std::sin(a1)) + "\"" +
+         Stroke(c.Thick) + "/>\n";
+}
+
+}  // namespace
+
+std::optional<PlotPicture> DrawPlotPicture(const ProgramState& state, const Environment& env,
+                                           std::string& error) {
+  Offscreen display;
+  Graphics g(env, &display);
+  Console console;
+  PlotPicture picture;
+  g.RecordInto(&picture.Drawing);
+  try {
+    DrawPlot(g, console, state);
+  } catch (const ProgramExit&) {
+    // The graphics start-up failed and wrote its one line on the text
+    // screen, where the calculation's messages would be.
+    error = console.RowText(console.CursorRow() > 1 ? console.CursorRow() - 1 : 1);
+    while (!error.empty() && error.back() == ' ') error.pop_back();
+    return std::nullopt;
+  }
+  g.RecordInto(nullptr);
+  picture.Pixels = g.Screen();
+  return picture;
+}
+
+std::string PlotPng(const PlotPicture& picture) { return EncodeIndexedPngInMemory(picture.Pixels); }
+
+std::string PlotSvg(const PlotPicture& picture) {
+  const std::string w = std::to_string(picture.Pixels.Width),
+                    h = std::to_string(picture.Pixels.Height);
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+         "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"black\"/>\n";
+  svg +=
+      "<g fill=\"none\" stroke=\"white\" stroke-width=\"1\" stroke-linecap=\"square\" "
+      "font-family=\"monospace\">\n";
+  for (const DrawCall& c : picture.Drawing) {
+    switch (c.What) {
+      case DrawCall::Kind::Line: {
+        std::string offset;
+        const std::string dashes = DashArray(c.Pattern, offset);
+        svg += "<line x1=\"" + At(c.X1) + "\" y1=\"" + At(c.Y1) + "\" x2=\"" + At(c.X2) +
+               "\" y2=\"" + At(c.Y2) + "\"" + Stroke(c.Thick);
+        if (!dashes.empty())
+          svg += " stroke-linecap=\"butt\" stroke-dasharray=\"" + dashes +
+                 "\" stroke-dashoffset=\"" + offset + "\"";
+        svg += "/>\n";
+        break;
+      }
+      case DrawCall::Kind::Ellipse:
+        if (c.EndAngle - c.StartAngle >= 360)
+          svg += "<ellipse cx=\"" + At(c.X1) + "\" cy=\"" + At(c.Y1) + "\" rx=\"" + Coord(c.X2) +
+                 "\" ry=\"" + Coord(c.Y2) + "\"" + Stroke(c.Thick) + "/>\n";
+        else
+          svg += Arc(c);
+        break;
+      case DrawCall::Kind::Text: {
+        // The stroked font's capitals are 6 grid units high, a unit being
+        // Size / 2 pixels, and advance 6 units a character.
+        const double unit = c.Size / 2.0;
+        svg += "<text x=\"" + Coord(c.X1) + "\" y=\"" + Coord(c.Y1 + 6 * unit + 1) +
+               "\" font-size=\"" + Coord(8.5 * unit) + "\" fill=\"white\" stroke=\"none\">" +
+               Escaped(c.Text) + "</text>\n";
+        break;
+      }
+    }
+  }
+  svg += "</g>\n</svg>\n";
+  return svg;
+}
+
+}  // namespace tarq

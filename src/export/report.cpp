@@ -1,0 +1,154 @@
+#include "export/report.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "build.h"
+
+namespace tarq {
+
+namespace {
+
+std::string Num(Float x) {
+  if (x == 0) return "0";  // no "-0"
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.6Lg", static_cast<long double>(x));
+  return buffer;
+}
+
+std::string Point(const Complex& s) {
+  if (s.Im == 0) return Num(s.Re);
+  if (s.Re == 0) return (s.Im < 0 ? "-j" : "j") + Num(std::fabs(s.Im));
+  return Num(s.Re) + (s.Im < 0 ? " - j" : " + j") + Num(std::fabs(s.Im));
+}
+
+// c_n v^n + ... + c_0 with the build's six digits, "0" for nothing.
+std::string Polynomial(const RealPoly& p, char v) {
+  std::string text;
+  for (std::size_t i = p.size(); i-- > 0;) {
+    const Float c = p[i];
+    if (c == 0) continue;
+    const Float a = std::fabs(c);
+    if (text.empty())
+      text += c < 0 ? "-" : "";
+    else
+      text += c < 0 ? " - " : " + ";
+    const bool unit = a == 1 && i > 0;
+    if (!unit) text += Num(a);
+    if (i > 0) {
+      if (!unit) text += " ";
+      text += v;
+      if (i > 1) {
+        text += '^';
+        text += std::to_string(i);
+      }
+    }
+  }
+  return text.empty() ? "0" : text;
+}
+
+void Section(std::string& out, const std::string& title, const std::vector<std::string>& lines) {
+  out += title + (lines.empty() ? " none\n" : "\n");
+  for (const std::string& l : lines) out += "  " + l + "\n";
+}
+
+std::string GainRange(const GainInterval& g) { return Num(g.From) + " <= k <= " + Num(g.To); }
+
+}  // namespace
+
+std::string AnalysisReport(const LocusResults& r, bool z) {
+  const LocusAnalysis& a = r.Analysis;
+  const char v = z ? 'z' : 's';
+  std::string out;
+  out += std::string("Root locus of G(") + v + ") = N(" + v + ")/D(" + v + "), " + BuildName + "\n";
+  out += std::string("  N(") + v + ") = " + Polynomial(r.Numerator, v) + "\n";
+  out += std::string("  D(") + v + ") = " + Polynomial(r.Denominator, v) + "\n";
+  out += "  gains 0 to " + Num(r.GainLimit) + " in " + std::to_string(r.NumberOfLoci) +
+         " steps, gain exponent " + Num(r.GainExponent) + "\n\n";
+
+  auto multiple = [](const PoleOrZero& p) {
+    return Point(p.S) +
+           (p.Multiplicity > 1 ? "  (" + std::to_string(p.Multiplicity) + "-fold)" : "");
+  };
+  std::vector<std::string> lines;
+  for (const PoleOrZero& p : a.Poles) lines.push_back(multiple(p));
+  Section(out, "Open-loop poles:", lines);
+  lines.clear();
+  for (const PoleOrZero& p : a.Zeros) lines.push_back(multiple(p));
+  Section(out, "Open-loop zeros:", lines);
+  out += "Branches: " + std::to_string(a.Branches) + ", " + std::to_string(a.BranchesToZeros) +
+         " ending at zeros, " + std::to_string(a.BranchesToInfinity) + " going to infinity\n";
+
+  if (a.Asymptote) {
+    std::string angles;
+    for (Float d : a.Asymptote->AnglesDeg) {
+      if (!angles.empty()) angles += ", ";
+      angles += Num(d);
+    }
+    out +=
+        "Asymptotes: centroid " + Num(a.Asymptote->Centroid) + ", angles " + angles + " degrees\n";
+  } else {
+    out += "Asymptotes: none (as many zeros as poles)\n";
+  }
+
+  lines.clear();
+  for (const RealSegment& s : a.RealAxisSegments) {
+    std::string line = s.From ? std::string(1, '[').append(Num(*s.From)) : "(-infinity";
+    line += ", ";
+    line += s.To ? Num(*s.To).append("]") : "+infinity)";
+    lines.push_back(line);
+  }
+  Section(out, "Real-axis segments:", lines);
+
+  lines.clear();
+  for (const GainPoint& b : a.Breakaway) lines.push_back(Point(b.S) + "  at k = " + Num(b.Gain));
+  Section(out, "Breakaway points:", lines);
+
+  lines.clear();
+  if (z) {
+    for (const GainPoint& c : a.UnitCircleCrossings)
+      lines.push_back("z = " + Point(c.S) + "  at k = " + Num(c.Gain));
+    Section(out, "Unit-circle crossings:", lines);
+  } else {
+    for (const AxisCrossing& c : a.ImaginaryAxisCrossings)
+      lines.push_back("w = " + Num(c.Omega) + "  at k = " + Num(c.Gain));
+    Section(out, "Imaginary-axis crossings:", lines);
+  }
+
+  lines.clear();
+  auto angles = [](const BranchAngles& b) {
+    std::string t = Point(b.At) + ":";
+    for (Float d : b.AnglesDeg) {
+      t += ' ';
+      t += Num(d);
+    }
+    return t + " degrees";
+  };
+  for (const BranchAngles& b : a.Departure) lines.push_back(angles(b));
+  Section(out, "Departure angles:", lines);
+  lines.clear();
+  for (const BranchAngles& b : a.Arrival) lines.push_back(angles(b));
+  Section(out, "Arrival angles:", lines);
+
+  lines.clear();
+  for (const GainInterval& g : z ? a.StableGainsZ : a.StableGains) lines.push_back(GainRange(g));
+  Section(out,
+          z ? "Stable gains (every closed-loop pole inside the unit circle):"
+            : "Stable gains (every closed-loop pole in the left half-plane):",
+          lines);
+
+  if (r.At) {
+    out += "\nAt " + std::string(1, v) + " = " + Point(r.At->S) + ":\n";
+    if (r.At->Gain) {
+      out += "  gain " + Num(*r.At->Gain) + ", off the locus by " + Num(*r.At->MissDeg) +
+             " degrees" + (*r.At->MissDeg == 0 ? " (on the locus)" : "") + "\n";
+    } else {
+      out += "  a zero of N: no finite gain puts a root here\n";
+    }
+    if (r.At->Zeta)
+      out += "  damping ratio " + Num(*r.At->Zeta) + ", natural frequency " + Num(*r.At->Wn) + "\n";
+  }
+  return out;
+}
+
+}  // namespace tarq
