@@ -1,0 +1,325 @@
+// The batch mode of the real binary against the interactive program: the
+// same file read, the same calculation, the same bytes written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "build.h"
+#include "numeric/numtext.h"
+#include "platform/png.h"
+#include "support/files_double.h"
+#include "support/harness.h"
+
+namespace tarq::test {
+namespace {
+
+const std::string kSource = TARQ_SOURCE_DIR;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct BatchRun {
+  int Exit = -1;
+  std::string Out, Err;
+};
+
+// Runs the binary in `dir` with the arguments (already quoted where
+// needed), standard input from /dev/null and no terminal.
+BatchRun RunBinary(const TempDir& dir, const std::string& args) {
+  const std::string out = dir / ".out", err = dir / ".err";
+  const std::string line = "cd " + Quoted(dir.Path()) + " && env -u TARQ_ADAPTER " +
+                           Quoted(TARQ_BINARY) + " " + args + " </dev/null >" + Quoted(out) +
+                           " 2>" + Quoted(err);
+  const int status = std::system(line.c_str());
+  BatchRun r;
+  r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.Out = ReadFile(out);
+  r.Err = ReadFile(err);
+  unlink(out.c_str());
+  unlink(err.c_str());
+  return r;
+}
+
+std::string Example(const std::string& name) { return ReadFile(kSource + "/examples/" + name); }
+
+// File -> Read, Calc & Plot (a key closes the plot), File -> listing to
+// LIST.TXT and KALDO files RUN1, then Quit.
+const Keys kInteractive = Keys()
+                              .Down(6)
+                              .Enter()  // File
+                              .Down(2)
+                              .Enter()   // Read transfer function
+                              .Enter()   // keep the mask *.XFR
+                              .Enter()   // the one file
+                              .Esc()     // main menu, on Calc & Plot
+                              .Enter()   // Calc & Plot
+                              .Key(' ')  // close the plot
+                              .Down(4)
+                              .Enter()  // File
+                              .Up(2)
+                              .Enter()  // Write Loci, Poles, & Zeros
+                              .Line("LIST.TXT")
+                              .Up()
+                              .Enter()  // Write KALDO files
+                              .Line("RUN1")
+                              .Esc()
+                              .Esc();  // Quit
+
+struct Interactive {
+  std::map<std::string, std::string> Files;
+  Framebuffer Plot;
+};
+
+Interactive RunInteractive(const std::string& example) {
+  ProgramRun run(kInteractive);
+  run.dir.Put(example, Example(example));
+  run.dir.Put("ROOTTARQ.PLT", Example("ROOTTARQ.PLT"));
+  RunResult r = run.Run();
+  EXPECT_EQ(r.ExitCode, 0) << r.Dump;
+  Interactive i;
+  for (const char* name : {"LIST.TXT", "RUN1.PLT", "RUN1.POL", "RUN1.LOC", "RUN1.ZRO"})
+    i.Files[name] = run.dir.Get(name);
+  EXPECT_FALSE(run.display.shown.empty());
+  if (!run.display.shown.empty()) i.Plot = run.display.Last();
+  return i;
+}
+
+const char* const kExamples[] = {"TYPE1.XFR", "LEAD.XFR", "ZEROPAIR.XFR", "DISCRETE.XFR"};
+
+TEST(BatchEndToEnd, ListingKaldoAndPngEqualTheInteractiveOutputs) {
+  for (const char* example : kExamples) {
+    SCOPED_TRACE(example);
+    const Interactive interactive = RunInteractive(example);
+    TempDir dir;
+    dir.Put(example, Example(example));
+    dir.Put("ROOTTARQ.PLT", Example("ROOTTARQ.PLT"));
+    BatchRun b = RunBinary(
+        dir, std::string("--batch ") + example + " --listing LIST.TXT --kaldo RUN1 --png plot.png");
+    ASSERT_EQ(b.Exit, 0) << b.Err;
+    EXPECT_EQ(b.Out, "");
+    EXPECT_EQ(b.Err, "");
+    for (const auto& [name, bytes] : interactive.Files) {
+      ASSERT_NE(bytes, "<missing>") << name;
+      EXPECT_EQ(dir.Get(name), bytes) << name;
+    }
+    std::optional<GreyImage> png = ReadPng(dir / "plot.png");
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->Width, interactive.Plot.Width);
+    ASSERT_EQ(png->Height, interactive.Plot.Height);
+    int differ = 0;
+    for (int y = 0; y < png->Height; ++y)
+      for (int x = 0; x < png->Width; ++x)
+        differ += (png->At(x, y) != 0) != (interactive.Plot.At(x, y) != 0);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// The numbers of one listing line, Re and Im.
+std::pair<Float, Float> ListingPoint(const std::string& line) {
+  return {*ParseReal(line.substr(0, ComplexFieldWidth)),
+          *ParseReal(line.substr(ComplexFieldWidth + 3, ComplexFieldWidth))};
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (c == sep) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  // A text ending in its separator (a file's last line end) has no empty
+  // field after it; a CSV line's last field may be empty.
+  if (!part.empty() || sep == ',') parts.push_back(part);
+  return parts;
+}
+
+TEST(BatchEndToEnd, CsvAndJsonCarryTheListingsNumbers) {
+  TempDir dir;
+  dir.Put("LEAD.XFR", Example("LEAD.XFR"));
+  BatchRun b =
+      RunBinary(dir, "--batch LEAD.XFR --loci 20 --listing L.TXT --csv c.csv --json j.json");
+  ASSERT_EQ(b.Exit, 0) << b.Err;
+  std::vector<std::string> listing = Split(dir.Get("L.TXT"), '\n');
+  std::vector<std::string> csv = Split(dir.Get("c.csv"), '\n');
+  const std::string json = dir.Get("j.json");
+  ASSERT_EQ(csv.front(), "gain,branch,re,im,zeta,wn");
+  // The listing: branch after branch, 21 rows each; the CSV row after row.
+  const int branches = 4, rows = 21;
+  ASSERT_EQ(csv.size(), 1u + branches * rows);
+  const Float scale = std::pow(Float(10), Float(1 - FieldDigits));
+  for (std::size_t k = 1; k < csv.size(); ++k) {
+    std::vector<std::string> f = Split(csv[k], ',');
+    ASSERT_EQ(f.size(), 6u) << csv[k];
+    const int row = static_cast<int>((k - 1) / branches), branch = std::stoi(f[1]);
+    auto [re, im] = ListingPoint(listing[(branch - 1) * rows + row]);
+    const Float cre = std::stold(f[2]), cim = std::stold(f[3]);
+    EXPECT_NEAR(cre, re, scale * std::max(Float(1), std::fabs(re))) << csv[k];
+    EXPECT_NEAR(cim, im, scale * std::max(Float(1), std::fabs(im))) << csv[k];
+    EXPECT_NE(json.find("[" + f[2] + ", " + f[3] + "]"), std::string::npos) << csv[k];
+    EXPECT_NE(json.find("{\"gain\": " + f[0] + ", "), std::string::npos) << csv[k];
+    const Float wn = std::hypot(cre, cim);
+    if (wn == 0) {
+      EXPECT_EQ(f[4] + f[5], "") << "no damping ratio at s = 0";
+    } else {
+      EXPECT_NEAR(std::stold(f[5]), wn, 1e-12 * wn);
+      EXPECT_NEAR(std::stold(f[4]), -cre / wn, 1e-12);
+    }
+  }
+  EXPECT_NE(json.find("\"settings\": {\"loci\": 20, "), std::string::npos);
+  EXPECT_NE(json.find("\"analysis\": {\"poles\": "), std::string::npos);
+}
+
+TEST(BatchEndToEnd, SvgIsXmlAndItsPoleMarksLieOnThePngs) {
+  TempDir dir;
+  dir.Put("LEAD.XFR", Example("LEAD.XFR"));
+  BatchRun b = RunBinary(dir, "--batch LEAD.XFR --svg p.svg --png p.png");
+  ASSERT_EQ(b.Exit, 0) << b.Err;
+  const std::string check =
+      "python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " +
+      Quoted(dir / "p.svg");
+  ASSERT_EQ(std::system(check.c_str()), 0) << dir.Get("p.svg");
+  const std::string svg = dir.Get("p.svg");
+  EXPECT_NE(svg.find("viewBox=\"0 0 640 480\""), std::string::npos);
+  EXPECT_NE(svg.find("<text "), std::string::npos);
+  std::optional<GreyImage> png = ReadPng(dir / "p.png");
+  ASSERT_TRUE(png);
+
+  // A pole is an X of two thick diagonals of half-width 5 through one
+  // centre.
+  std::vector<std::pair<double, double>> centres;
+  std::istringstream lines(svg);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("<line ", 0) != 0 || line.find("stroke-width=\"3\"") == std::string::npos)
+      continue;
+    double x1, y1, x2, y2;
+    if (std::sscanf(line.c_str(), "<line x1=\"%lf\" y1=\"%lf\" x2=\"%lf\" y2=\"%lf\"", &x1, &y1,
+                    &x2, &y2) != 4)
+      continue;
+    if (std::fabs(x2 - x1) == 10 && std::fabs(y2 - y1) == 10 && (x2 - x1) * (y2 - y1) > 0)
+      centres.push_back({(x1 + x2) / 2 - 0.5, (y1 + y2) / 2 - 0.5});
+  }
+  ASSERT_EQ(centres.size(), 4u) << "LEAD has four poles";
+  for (auto [x, y] : centres) {
+    const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+    for (auto [dx, dy] : {std::pair{0, 0}, {-5, -5}, {5, 5}, {-5, 5}, {5, -5}}) {
+      if (png->Width > cx + dx && cx + dx >= 0 && cy + dy >= 0 && png->Height > cy + dy) {
+        EXPECT_NE(png->At(cx + dx, cy + dy), 0) << x << "," << y << " +" << dx << "," << dy;
+      }
+    }
+  }
+}
+
+TEST(BatchEndToEnd, ReportGoesToStandardOutputByDefault) {
+  TempDir dir;
+  dir.Put("TYPE1.XFR", Example("TYPE1.XFR"));
+  BatchRun b = RunBinary(dir, "--batch TYPE1.XFR --at=-0.5");
+  ASSERT_EQ(b.Exit, 0) << b.Err;
+  EXPECT_NE(b.Out.find("Asymptotes: centroid -1, angles 60, 180, 300 degrees"), std::string::npos)
+      << b.Out;
+  EXPECT_NE(b.Out.find("-0.42265  at k = 0.3849"), std::string::npos) << b.Out;
+  EXPECT_NE(b.Out.find("w = 1.41421  at k = 6"), std::string::npos) << b.Out;
+  EXPECT_NE(b.Out.find("gain 0.375"), std::string::npos) << b.Out;
+  std::vector<std::string> names = dir.Names();
+  EXPECT_EQ(names, std::vector<std::string>{"TYPE1.XFR"});
+}
+
+// Every refusal: its exit status and one line, and nothing written.
+TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
+  const std::string p = std::string(BuildName) + ": ";
+  struct Case {
+    std::string Args;
+    int Exit;
+    std::string Line;
+  } cases[] = {
+      {"--batch OK.XFR --csv out.csv --bogus", 2, p + "unknown option '--bogus' (try --help)"},
+      {"--csv out.csv --batch", 2, p + "--batch needs a value (try --help)"},
+      {"--batch OK.XFR --csv out.csv --loci 3", 2, p + "--loci: 3 is not in 4..100 (try --help)"},
+      {"--batch OK.XFR --csv out.csv --loci 4.5", 2,
+       p + "--loci: '4.5' is not a whole number (try --help)"},
+      {"--batch OK.XFR --csv out.csv --exponent 0.05", 2,
+       p + "--exponent: 0.05 is below 0.10 (try --help)"},
+      {"--batch OK.XFR --csv out.csv --aspect square", 2,
+       p + "--aspect: 'square' is neither forced nor variable (try --help)"},
+      {"--batch OK.XFR --csv out.csv --gain x", 2, p + "--gain: 'x' is not a number (try --help)"},
+      {"--batch OK.XFR --csv out.csv --at 1+", 2,
+       p + "--at: '1+' is not a point such as -1+2j (try --help)"},
+      {"--batch OK.XFR --csv out.csv --report=yes", 2, p + "--report takes no value (try --help)"},
+      {"--batch OK.XFR --csv out.csv extra", 2, p + "unexpected argument 'extra' (try --help)"},
+      {"--batch NONE.XFR --csv out.csv", 1, p + "NONE.XFR: no such file"},
+      {"--batch sub --csv out.csv", 1, p + "sub: is a directory"},
+      {"--batch BIG.XFR --csv out.csv", 1,
+       p + "BIG.XFR: line 1: degree of numerator outside 0..20"},
+      {"--batch CONST.XFR --csv out.csv", 1,
+       p + "Denominator order must be at least 1 for a root locus."},
+      {"--batch HIGH.XFR --csv out.csv", 1, p + "Numerator order must not exceed denominator."},
+      {"--batch OK.XFR --csv out.csv --json nodir/j.json", 1,
+       p + "nodir/j.json: No such file or directory; nothing written"},
+      {"--batch OK.XFR --json out.csv --csv sub", 1, p + "sub: is a directory; nothing written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args);
+    TempDir dir;
+    dir.Put("OK.XFR", Example("TYPE1.XFR"));
+    dir.Put("BIG.XFR", " 25   : Degree of numerator\r\n");
+    dir.Put("CONST.XFR", " 0\r\n 1\r\n 0\r\n 2\r\n 1\r\n");
+    dir.Put("HIGH.XFR", " 2\r\n 1\r\n 0\r\n 0\r\n 1\r\n 1\r\n 1\r\n 1\r\n");
+    dir.Put("out.csv", "old\n");
+    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+    BatchRun b = RunBinary(dir, c.Args);
+    EXPECT_EQ(b.Exit, c.Exit);
+    EXPECT_EQ(b.Err, c.Line + "\n");
+    EXPECT_EQ(b.Out, "");
+    EXPECT_EQ(dir.Get("out.csv"), "old\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"BIG.XFR", "CONST.XFR", "HIGH.XFR", "OK.XFR",
+                                                     "out.csv", "sub"}));
+  }
+}
+
+TEST(BatchEndToEnd, UnreadableFileIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir;
+  dir.Put("OK.XFR", Example("TYPE1.XFR"));
+  ASSERT_EQ(chmod((dir / "OK.XFR").c_str(), 0), 0);
+  BatchRun b = RunBinary(dir, "--batch OK.XFR --csv out.csv");
+  EXPECT_EQ(b.Exit, 1);
+  EXPECT_EQ(b.Err, std::string(BuildName) + ": OK.XFR: Permission denied\n");
+  EXPECT_FALSE(dir.Has("out.csv"));
+}
+
+TEST(BatchEndToEnd, ReplacesTargetsAndWritesStandardOutput) {
+  TempDir dir;
+  dir.Put("OK.XFR", Example("TYPE1.XFR"));
+  dir.Put("out.csv", "old\n");
+  ASSERT_EQ(chmod((dir / "out.csv").c_str(), 0640), 0);
+  BatchRun b = RunBinary(dir, "--batch OK.XFR --loci 4 --csv out.csv --json -");
+  ASSERT_EQ(b.Exit, 0) << b.Err;
+  EXPECT_EQ(dir.Get("out.csv").rfind("gain,branch,re,im,zeta,wn\n0,1,", 0), 0u);
+  struct stat st;
+  ASSERT_EQ(stat((dir / "out.csv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(b.Out.rfind("{\"system\": {\"numerator\": [1], \"denominator\": [0, 2, 3, 1], ", 0),
+            0u);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"OK.XFR", "out.csv"}));
+}
+
+}  // namespace
+}  // namespace tarq::test
