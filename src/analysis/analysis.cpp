@@ -222,7 +222,7 @@ Float NormalDegrees(Float deg) {
   Float a = std::fmod(deg, Float(360));
   if (a <= -180) a += 360;
   if (a > 180) a -= 360;
-  return a;
+  return a + 0;  // no -0
 }
 
 std::optional<Float> DampingRatio(Complex s) {

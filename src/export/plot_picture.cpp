@@ -37,28 +37,35 @@ std::string At(double v) { return Coord(v + 0.5); }
 std::string DashArray(unsigned pattern, std::string& offset) {
   pattern &= 0xFFFF;
   if (pattern == 0xFFFF || pattern == 0) return {};
-  std::vector<int> runs;
-  int lead = 0;  // gap dots before the first dot
-  while (lead < 16 && ((pattern >> (15 - lead)) & 1u) == 0) ++lead;
-  bool on = true;
-  int length = 0;
-  for (int i = 0; i < 16; ++i) {
-    const bool bit = ((pattern >> (15 - (i + lead) % 16)) & 1u) != 0;
-    if (bit != on) {
-      runs.push_back(length);
-      on = bit;
-      length = 0;
+  auto bit = [&](int i) { return ((pattern >> (15 - (i % 16))) & 1u) != 0; };
+  // The shortest period of the pattern: 0xCCCC repeats every 4 dots.
+  int period = 16;
+  for (int p : {1, 2, 4, 8}) {
+    bool repeats = true;
+    for (int i = 0; i < 16; ++i) repeats = repeats && bit(i) == bit(i + p);
+    if (repeats) {
+      period = p;
+      break;
     }
-    ++length;
   }
-  runs.push_back(length);
+  int lead = 0;  // gap dots before the first dot
+  while (!bit(lead)) ++lead;
+  std::vector<int> runs{0};
+  bool on = true;
+  for (int i = 0; i < period; ++i) {
+    if (bit(lead + i) != on) {
+      runs.push_back(0);
+      on = !on;
+    }
+    ++runs.back();
+  }
   if (runs.size() % 2 != 0) runs.push_back(0);
   std::string dashes;
   for (int r : runs) {
     if (!dashes.empty()) dashes += ' ';
     dashes += std::to_string(r);
   }
-  offset = std::to_string((16 - lead) % 16);
+  offset = std::to_string((period - lead % period) % period);
   return dashes;
 }
 
