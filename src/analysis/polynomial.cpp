@@ -12,30 +12,51 @@ namespace {
 constexpr Float kEpsilon = std::numeric_limits<Float>::epsilon();
 constexpr int kMaxSweeps = 600;
 
-// Horner's scheme for p(s) and p'(s) at once.
-void ValueAndSlope(const RealPoly& p, CFloat s, CFloat& value, CFloat& slope) {
-  value = 0;
-  slope = 0;
-  for (std::size_t i = p.size(); i-- > 0;) {
-    slope = slope * s + value;
-    value = value * s + p[i];
-  }
+// a / b without the library's checks for infinities and NaNs, which cost
+// more than the rest of the iteration. A zero b gives a non-finite result,
+// which the callers test for.
+CFloat Quotient(CFloat a, CFloat b) {
+  const Float d = b.real() * b.real() + b.imag() * b.imag();
+  return {(a.real() * b.real() + a.imag() * b.imag()) / d,
+          (a.imag() * b.real() - a.real() * b.imag()) / d};
 }
 
-// p(z)/p'(z), the Newton correction. Beyond the unit circle it is formed
-// from the reversed polynomial q(w) = w^n p(1/w), w = 1/z, whose powers of
-// w stay below 1: p/p' = q / (w (n q - w q')). So a root far out does not
-// overflow the powers of z.
-CFloat NewtonRatio(const RealPoly& p, const RealPoly& reversed, CFloat z) {
-  CFloat value, slope;
-  if (std::abs(z) <= 1) {
-    ValueAndSlope(p, z, value, slope);
-    return value / slope;
+// p(z)/p'(z), the Newton correction, and whether p(z) is as small as the
+// rounding of its evaluation can tell from zero (then z is a root to
+// working precision and further steps only wander). Beyond the unit
+// circle it is formed from the reversed polynomial q(w) = w^n p(1/w),
+// w = 1/z, whose powers of w stay below 1: p/p' = q / (w (n q - w q')).
+// So a root far out does not overflow the powers of z.
+struct Newton {
+  CFloat Ratio;
+  bool AtRoundoff = false;
+};
+
+Newton NewtonStep(const RealPoly& p, const RealPoly& reversed, CFloat z) {
+  const bool inside = std::abs(z) <= 1;
+  const RealPoly& a = inside ? p : reversed;
+  const CFloat x = inside ? z : Float(1) / z;
+  const Float r = std::abs(x);
+  CFloat value = 0, slope = 0;
+  Float bound = 0;
+  for (std::size_t i = a.size(); i-- > 0;) {
+    slope = slope * x + value;
+    value = value * x + a[i];
+    bound = bound * r + std::fabs(a[i]);
   }
-  const CFloat w = Float(1) / z;
-  ValueAndSlope(reversed, w, value, slope);
-  const Float n = static_cast<Float>(p.size() - 1);
-  return value / (w * (n * value - w * slope));
+  Newton n;
+  n.AtRoundoff = std::abs(value) <= 8 * kEpsilon * bound;
+  if (inside) {
+    n.Ratio = Quotient(value, slope);
+  } else {
+    const Float deg = static_cast<Float>(p.size() - 1);
+    n.Ratio = Quotient(value, x * (deg * value - x * slope));
+  }
+  return n;
+}
+
+CFloat NewtonRatio(const RealPoly& p, const RealPoly& reversed, CFloat z) {
+  return NewtonStep(p, reversed, z).Ratio;
 }
 
 bool IsFinite(CFloat z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
@@ -126,17 +147,18 @@ std::vector<CFloat> Roots(RealPoly p) {
     bool all = true;
     for (std::size_t i = 0; i < n; ++i) {
       if (settled[i]) continue;
-      const CFloat ratio = NewtonRatio(p, reversed, z[i]);
+      const Newton newton = NewtonStep(p, reversed, z[i]);
+      const CFloat ratio = newton.Ratio;
       CFloat repel = 0;
       for (std::size_t j = 0; j < n; ++j)
-        if (j != i) repel += Float(1) / (z[i] - z[j]);
-      const CFloat step = ratio / (Float(1) - ratio * repel);
+        if (j != i) repel += Quotient(1, z[i] - z[j]);
+      const CFloat step = Quotient(ratio, Float(1) - ratio * repel);
       if (!IsFinite(step)) {
         settled[i] = true;  // on a root exactly, or beyond any further help
         continue;
       }
       z[i] -= step;
-      if (std::abs(step) <= 4 * kEpsilon * std::abs(z[i]))
+      if (newton.AtRoundoff || std::abs(step) <= 4 * kEpsilon * std::abs(z[i]))
         settled[i] = true;
       else
         all = false;

@@ -1,7 +1,7 @@
 #include "export/plot_picture.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/console.h"
 #include "platform/exit.h"
@@ -23,10 +23,12 @@ class Offscreen : public GraphicsDisplay {
   void Close() override {}
 };
 
+// Coordinates to a thousandth of a pixel, in the shortest form.
 std::string Coord(double v) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
+  const double rounded = std::round(v * 1000) / 1000;
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0.0 : rounded);
+  return std::string(buffer, r.ptr);
 }
 
 // Pixel centre of a call's coordinate.

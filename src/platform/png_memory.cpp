@@ -38,7 +38,13 @@ bool WritePng(std::string& out, const Framebuffer& picture, std::vector<png_byte
                indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
-  if (indexed) png_set_PLTE(png, info, palette, 2);
+  if (indexed) {
+    png_set_PLTE(png, info, palette, 2);
+    // A plot is long runs of background, which compress well even with
+    // the fastest level and no row filters (a few kilobytes for 640x480).
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  }
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, info);

@@ -1,0 +1,134 @@
+// The batch mode on the degree-20 benchmark system (e: (s+1)(s^2+2s+2)
+// over ten complex pole pairs on a circle of radius 2, K = 1e6): the
+// calculation alone, and the whole run writing JSON, SVG and PNG, both
+// with 100 loci. The
+// difference is what the outputs cost.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "batch/engine.h"
+#include "entry/tf_file.h"
+#include "export/json_export.h"
+#include "export/plot_picture.h"
+
+namespace tarq {
+namespace {
+
+const std::vector<Float> kNum{2, 4, 3, 1};  // (s+1)(s^2+2s+2), constant term first
+const std::vector<Float> kDen{1048576.0,          6682310.000342401,  21292336.91247752,
+                              45043072.53122072,  70867508.33921239,  88061044.58594474,
+                              89602972.69567642,  76399093.36585678,  55412189.460271284,
+                              34513463.45881407,  18557482.551335618, 8628365.864703517,
+                              3463261.8412669552, 1193735.8338415122, 350011.612092486,
+                              85997.11385346166,  17301.637778128024, 2749.2109699231396,
+                              324.895277595177,   25.49098968636475,  1.0};
+
+// A directory with the system's transfer-function file, removed at exit.
+struct Workplace {
+  std::string Dir, File;
+  Workplace() {
+    char name[] = "/tmp/tarq-bench-XXXXXX";
+    Dir = mkdtemp(name);
+    File = Dir + "/E.XFR";
+    TransferFunction tf;
+    tf.NumOrder = static_cast<int>(kNum.size()) - 1;
+    tf.DenOrder = static_cast<int>(kDen.size()) - 1;
+    for (std::size_t i = 0; i < kNum.size(); ++i) tf.NumCoef[i] = {kNum[i], 0};
+    for (std::size_t i = 0; i < kDen.size(); ++i) tf.DenCoef[i] = {kDen[i], 0};
+    std::FILE* f = std::fopen(File.c_str(), "wb");
+    for (const std::string& line : TfFileLines(tf, 1e6)) std::fprintf(f, "%s\r\n", line.c_str());
+    std::fclose(f);
+  }
+  ~Workplace() { std::system(("rm -rf " + Dir).c_str()); }
+};
+
+const Workplace& Place() {
+  static const Workplace w;
+  return w;
+}
+
+ProgramState StartUp() {
+  ProgramState s;
+  InitTransferFunction(s.Tf);
+  s.GainLimit = 1;
+  InitSettings(s);
+  return s;
+}
+
+void BM_Batch_CalculationOnly(benchmark::State& st) {
+  PosixFileSystem files;
+  for (auto _ : st) {
+    ProgramState s = StartUp();
+    std::string error, message;
+    const bool read = ReadSystem(files, Place().File, s, error);
+    s.Set.NumberOfLoci = 100;
+    if (!read || !RanToEnd(Calculate(s, message)))
+      st.SkipWithError("the system does not calculate");
+    benchmark::DoNotOptimize(s.Loci);
+  }
+}
+BENCHMARK(BM_Batch_CalculationOnly)->Unit(benchmark::kMillisecond);
+
+// The calculated state of the system, once.
+const ProgramState& Calculated() {
+  static const ProgramState state = [] {
+    PosixFileSystem files;
+    ProgramState s = StartUp();
+    std::string error, message;
+    (void)ReadSystem(files, Place().File, s, error);
+    s.Set.NumberOfLoci = 100;
+    (void)Calculate(s, message);
+    return s;
+  }();
+  return state;
+}
+
+// The parts of the outputs, each on the finished calculation.
+void BM_Batch_Analysis(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(ResultsOf(Calculated()));
+}
+BENCHMARK(BM_Batch_Analysis)->Unit(benchmark::kMillisecond);
+
+void BM_Batch_DrawPlot(benchmark::State& st) {
+  ProcessEnvironment env;
+  std::string error;
+  for (auto _ : st) benchmark::DoNotOptimize(DrawPlotPicture(Calculated(), env, error));
+}
+BENCHMARK(BM_Batch_DrawPlot)->Unit(benchmark::kMillisecond);
+
+void BM_Batch_EncodeJsonSvgPng(benchmark::State& st) {
+  ProcessEnvironment env;
+  std::string error;
+  const LocusResults results = ResultsOf(Calculated());
+  const PlotPicture picture = *DrawPlotPicture(Calculated(), env, error);
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(ResultsJson(results));
+    benchmark::DoNotOptimize(PlotSvg(picture));
+    benchmark::DoNotOptimize(PlotPng(picture));
+  }
+}
+BENCHMARK(BM_Batch_EncodeJsonSvgPng)->Unit(benchmark::kMillisecond);
+
+void BM_Batch_JsonSvgPng(benchmark::State& st) {
+  const std::string d = Place().Dir;
+  const std::vector<std::string> args{"--batch", Place().File,  "--loci", "100",
+                                      "--json",  d + "/e.json", "--svg",  d + "/e.svg",
+                                      "--png",   d + "/e.png"};
+  std::FILE* devnull = std::fopen("/dev/null", "w");
+  ProcessEnvironment env;
+  for (auto _ : st)
+    if (RunBatch(args, devnull, devnull, env) != 0) st.SkipWithError("the batch run failed");
+  std::fclose(devnull);
+}
+BENCHMARK(BM_Batch_JsonSvgPng)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tarq
+
+BENCHMARK_MAIN();
