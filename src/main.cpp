@@ -30,9 +30,15 @@ int main(int argc, char** argv) {
     std::fputs(tarq::VersionText().c_str(), stdout);
     return 0;
   }
+  // One argument that is no option names a transfer-function file to start
+  // with.
+  if (argc == 2 && argv[1][0] != '-' && argv[1][0] != '\0') {
+    const std::string file = argv[1];
+    return tarq::RunOnTerminal([&](tarq::Platform& p) { return tarq::RunTarq(p, file); });
+  }
   if (argc > 1) {
     std::fprintf(stderr, "%s: unexpected argument '%s' (try --help)\n", tarq::BuildName, argv[1]);
     return 2;
   }
-  return tarq::RunOnTerminal(tarq::RunTarq);
+  return tarq::RunOnTerminal([](tarq::Platform& p) { return tarq::RunTarq(p); });
 }

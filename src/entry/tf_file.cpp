@@ -137,6 +137,12 @@ void ReadTfFile(Platform& p, ProgramState& state) {
   FileSystem& files = FilesOf(p);
   PickResult pick = PickFile(console, p.keyboard, files, state.TfFileDir, state.TfFileMask);
   std::string name = pick.Matched ? state.TfFileDir + pick.Chosen : std::string();
+  ReadTfFileNamed(p, state, name);
+}
+
+void ReadTfFileNamed(Platform& p, ProgramState& state, const std::string& name) {
+  Console& console = p.console;
+  FileSystem& files = FilesOf(p);
   SplitFileName(name, state.TfFileName, state.TfFileExt);
   if (name.empty()) return;
 

@@ -31,6 +31,10 @@ void WriteTfFile(Platform& p, ProgramState& state);
 // remembered name.
 void ReadTfFile(Platform& p, ProgramState& state);
 
+// The reader after the pick: reads the named file, or shows why it cannot
+// (and changes nothing but the remembered name).
+void ReadTfFileNamed(Platform& p, ProgramState& state, const std::string& name);
+
 // Splits at the first "." of the whole text: name before it, up to three
 // characters after it as the extension; without a "." the extension is
 // one blank.

@@ -6,11 +6,13 @@
 namespace tarq {
 
 std::string UsageText() {
-  return std::string("Usage: ") + BuildName + " [--help | --version]\n" + "       " + BuildName +
+  return std::string("Usage: ") + BuildName + " [--help | --version | FILE]\n" + "       " +
+         BuildName +
          " --batch FILE [OPTIONS]\n"
          "\n"
          "TARQ: interactive root-locus calculator and plotter. Every run starts from\n"
-         "the same defaults.\n"
+         "the same defaults; a transfer-function FILE is read first, as the File menu\n"
+         "reads it.\n"
          "\n" +
          BatchUsage() +
          "\n"

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "entry/tf_file.h"
 #include "platform/exit.h"
 #include "screen/toolkit.h"
 #include "shell/menu_actions.h"
@@ -110,18 +111,31 @@ void MainMenu(Console& console, Keyboard& keyboard, int& choice) {
   console.ClrScr();
 }
 
-int RunTarq(Platform& p) {
+int RunTarq(Platform& p, const std::string& startFile) {
   ProgramState state;
-  return RunTarqOn(p, state);
+  return RunTarqOn(p, state, startFile);
 }
 
-int RunTarqOn(Platform& p, ProgramState& state) {
+// The file named on the command line, read as File -> "Read transfer
+// function from disk" reads the file it picked: its directory becomes the
+// picker's, and the highlight moves on to "Calc & Plot" when it was read.
+void ReadStartFile(Platform& p, ProgramState& state, const std::string& file) {
+  const std::size_t slash = file.find_last_of('/');
+  state.TfFileDir = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+  p.console.ClrScr();
+  p.console.GotoXY(1, 10);
+  ReadTfFileNamed(p, state, file);
+  if (state.TfDefined) state.MenuChoice = 3;
+}
+
+int RunTarqOn(Platform& p, ProgramState& state, const std::string& startFile) {
   try {
     InitScreenToolkit(p.console);
     InitTransferFunction(state.Tf);
     state.GainLimit = 1.0;
     InitSettings(state);
     state.MenuChoice = 2;
+    if (!startFile.empty()) ReadStartFile(p, state, startFile);
     while (state.MenuChoice != QuitItem) {
       MainMenu(p.console, p.keyboard, state.MenuChoice);
       DoMenuItem(p, state);

@@ -1,6 +1,8 @@
 // The main menu and the program's main loop.
 #pragma once
 
+#include <string>
+
 #include "numeric/state.h"
 #include "platform/platform.h"
 
@@ -14,10 +16,13 @@ inline constexpr int QuitItem = 9;
 void MainMenu(Console& console, Keyboard& keyboard, int& choice);
 
 // Start-up values, the main loop and the closing banner. Returns the exit
-// code; the fatal ends of the screens unwind to here with theirs.
-int RunTarq(Platform& platform);
+// code; the fatal ends of the screens unwind to here with theirs. With a
+// start file, that transfer-function file is read first, as the File menu
+// reads it; a file that cannot be read shows the reader's message and the
+// program goes on with the start-up function.
+int RunTarq(Platform& platform, const std::string& startFile = {});
 // The same on a state the caller owns (and may look at afterwards).
-int RunTarqOn(Platform& platform, ProgramState& state);
+int RunTarqOn(Platform& platform, ProgramState& state, const std::string& startFile = {});
 
 // False where the extended build finds no 80-bit extended type to compute in.
 bool CoprocessorPresent();
