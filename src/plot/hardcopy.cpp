@@ -23,9 +23,9 @@ bool EscPressed(Keyboard& keyboard) {
 }
 
 // Hands the stream to the printer, waiting while it takes nothing: ESC
-// during a wait cancels the printout, and a printer that takes no byte
-// for PrinterTimeoutMs is a fault. After a fault or a cancel nothing more
-// is sent.
+// during a wait abandons the printout (part of a band may be out, so not
+// even the cancel line can follow), and a printer that takes no byte for
+// PrinterTimeoutMs is a fault. After either nothing more is sent.
 class Sender {
  public:
   Sender(PrinterPort& port, Keyboard& keyboard, Clock& clock)
@@ -37,15 +37,15 @@ class Sender {
     while (Going() && !bytes.empty()) {
       const long n = port_.Send(bytes, kWaitSliceMs);
       if (n < 0) {
-        error_ = port_.Error();
+        error_ = port_.Error().empty() ? "printer fault" : port_.Error();
       } else if (n > 0) {
         bytes = bytes.subspan(static_cast<std::size_t>(n));
         lastTaken = clock_.Milliseconds();
       } else if (EscPressed(keyboard_)) {
-        Abandon();
+        port_.Drop();
         abandoned_ = true;
       } else if (clock_.Milliseconds() - lastTaken >= PrinterTimeoutMs) {
-        Abandon();
+        port_.Drop();
         error_ =
             "the printer took nothing for " + std::to_string(PrinterTimeoutMs / 1000) + " seconds";
       }
@@ -55,14 +55,9 @@ class Sender {
     Send(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   }
   bool Going() const { return error_.empty() && !abandoned_; }
-  // Cancelled in a wait, with part of a band perhaps sent: the stream
-  // cannot go on, not even with the cancel message.
-  bool Abandoned() const { return abandoned_; }
   const std::string& Error() const { return error_; }
 
  private:
-  void Abandon() { port_.Drop(); }
-
   PrinterPort& port_;
   Keyboard& keyboard_;
   Clock& clock_;
