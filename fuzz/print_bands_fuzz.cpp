@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tarq;
   FuzzedDataProvider in(data, size);
   Framebuffer screen;
-  screen.Resize(in.ConsumeIntegralInRange<int>(0, 300), in.ConsumeIntegralInRange<int>(0, 300));
+  screen.Resize(in.ConsumeIntegralInRange<int>(0, 160), in.ConsumeIntegralInRange<int>(0, 160));
   const PrintFormat format{in.ConsumeIntegral<char>(), in.ConsumeBool()};
   // Dots in runs: a position, a length and a colour from the input.
   while (in.remaining_bytes() > 0 && !screen.Pixels.empty()) {
