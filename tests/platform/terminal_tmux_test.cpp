@@ -126,8 +126,8 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
 
   CommandResult version = RunCommand(bin + " --version </dev/null");
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Output,
-            std::string("TARQ version 1.3 (") + BuildName + ", " + CoprocessorText + ")\n");
+  EXPECT_EQ(version.Output, std::string("TARQ version ") + TARQ_VERSION + " (" + BuildName + ", " +
+                                CoprocessorText + ")\n");
 
   for (const char* arg : {"--bogus", "x", "--help --version"}) {
     CommandResult bad = RunCommand(bin + " " + arg + " </dev/null 2>&1 >/dev/null");
