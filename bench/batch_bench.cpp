@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ struct Workplace {
     for (const std::string& line : TfFileLines(tf, 1e6)) std::fprintf(f, "%s\r\n", line.c_str());
     std::fclose(f);
   }
-  ~Workplace() { std::system(("rm -rf " + Dir).c_str()); }
+  ~Workplace() { std::filesystem::remove_all(Dir); }
 };
 
 const Workplace& Place() {

@@ -134,9 +134,14 @@ std::string PlotPng(const PlotPicture& picture) { return EncodeIndexedPngInMemor
 std::string PlotSvg(const PlotPicture& picture) {
   const std::string w = std::to_string(picture.Pixels.Width),
                     h = std::to_string(picture.Pixels.Height);
+  // Shown at the monitor's proportions: the CGA's 200 lines fill the
+  // height of a 4:3 screen, as 480 square pixels would.
+  const double aspect = picture.Pixels.PixelAspect > 0 ? picture.Pixels.PixelAspect : 1;
+  const std::string shownHeight =
+      std::to_string(static_cast<long>(std::lround(picture.Pixels.Height / aspect)));
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-         "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + shownHeight +
+         "\" viewBox=\"0 0 " + w + " " + h + "\" preserveAspectRatio=\"none\">\n";
   svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"black\"/>\n";
   svg +=
       "<g fill=\"none\" stroke=\"white\" stroke-width=\"1\" stroke-linecap=\"square\" "

@@ -141,7 +141,7 @@ std::string AnalysisReport(const LocusResults& r, bool z) {
     out += "\nAt " + std::string(1, v) + " = " + Point(r.At->S) + ":\n";
     if (r.At->Gain) {
       out += "  gain " + Num(*r.At->Gain) + ", off the locus by " + Num(*r.At->MissDeg) +
-             " degrees" + (*r.At->MissDeg == 0 ? " (on the locus)" : "") + "\n";
+             " degrees" + (std::fabs(*r.At->MissDeg) < 1e-6 ? " (on the locus)" : "") + "\n";
     } else {
       out += "  a zero of N: no finite gain puts a root here\n";
     }

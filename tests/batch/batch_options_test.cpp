@@ -28,7 +28,7 @@ TEST(BatchOptions, ValuesAndDefaults) {
   EXPECT_EQ(o.Input, "a.XFR");
   EXPECT_EQ(o.Gain, Float(25));
   EXPECT_EQ(o.Loci, 100);
-  EXPECT_EQ(o.Exponent, Float(0.1));
+  EXPECT_EQ(o.Exponent, Float(1) / 10);
   EXPECT_TRUE(o.UnitCircle);
   EXPECT_EQ(o.ForcedAspect, false);
   EXPECT_EQ(o.Csv, "-");
@@ -85,7 +85,7 @@ TEST(BatchOptions, Points) {
       {"-j", Complex{0, -1}},
       {"j", Complex{0, 1}},
       {"2-1.5i", Complex{2, -1.5}},
-      {"1e-3-2e+1j", Complex{0.001, -20}},
+      {"1e-3-2e+1j", Complex{Float(1) / 1000, -20}},
       {" 1 + 2j ", Complex{1, 2}},
       {"+4", Complex{4, 0}},
       {"", std::nullopt},
