@@ -54,18 +54,10 @@ const Workplace& Place() {
   return w;
 }
 
-ProgramState StartUp() {
-  ProgramState s;
-  InitTransferFunction(s.Tf);
-  s.GainLimit = 1;
-  InitSettings(s);
-  return s;
-}
-
 void BM_Batch_CalculationOnly(benchmark::State& st) {
   PosixFileSystem files;
   for (auto _ : st) {
-    ProgramState s = StartUp();
+    ProgramState s = StartUpState();
     std::string error, message;
     const bool read = ReadSystem(files, Place().File, s, error);
     s.Set.NumberOfLoci = 100;
@@ -80,7 +72,7 @@ BENCHMARK(BM_Batch_CalculationOnly)->Unit(benchmark::kMillisecond);
 const ProgramState& Calculated() {
   static const ProgramState state = [] {
     PosixFileSystem files;
-    ProgramState s = StartUp();
+    ProgramState s = StartUpState();
     std::string error, message;
     (void)ReadSystem(files, Place().File, s, error);
     s.Set.NumberOfLoci = 100;

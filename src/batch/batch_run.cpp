@@ -34,16 +34,6 @@ class Reporter {
   std::FILE* err_;
 };
 
-// The start-up state, as the interactive program has it before the menu.
-ProgramState StartUpState() {
-  ProgramState state;
-  InitTransferFunction(state.Tf);
-  state.GainLimit = 1.0;
-  InitSettings(state);
-  state.MenuChoice = 2;
-  return state;
-}
-
 void ApplySettings(const BatchOptions& o, ProgramState& state) {
   if (o.Gain) state.GainLimit = *o.Gain;
   if (o.Loci) state.Set.NumberOfLoci = *o.Loci;

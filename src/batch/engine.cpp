@@ -32,6 +32,15 @@ RealPoly Coefficients(const ComplexVector& c, int order) {
 
 }  // namespace
 
+ProgramState StartUpState() {
+  ProgramState state;
+  InitTransferFunction(state.Tf);
+  state.GainLimit = 1.0;
+  InitSettings(state);
+  state.MenuChoice = 2;
+  return state;
+}
+
 bool ReadSystem(FileSystem& files, const std::string& path, ProgramState& state,
                 std::string& error) {
   switch (files.Kind(path)) {

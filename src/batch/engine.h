@@ -14,6 +14,9 @@
 
 namespace tarq {
 
+// The state the interactive program starts its main menu with.
+ProgramState StartUpState();
+
 // Reads a transfer-function file as File -> "Read transfer function from
 // disk" reads it, into the state's transfer function and gain limit.
 // False with a one-line reason (naming the file) when it cannot.
