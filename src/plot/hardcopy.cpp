@@ -76,7 +76,7 @@ PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal) {
         p.console, "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI ");
     EndProgram(0);
   }
-  Stream out(p.printer);
+  Stream out(&p.printer);
   const int maxX = g.MaxX(), maxY = g.MaxY();
   bool cancelled = false;
   std::vector<std::uint8_t> band;

@@ -1,7 +1,8 @@
+#include "shell/calculate_screen.h"
+
 #include <gtest/gtest.h>
 
 #include "numeric/complex.h"
-#include "shell/menu_actions.h"
 #include "support/harness.h"
 
 namespace tarq::test {
@@ -13,7 +14,10 @@ struct CalcScreen {
   RecordingClock clock;
   MapEnvironment env;
   ScriptedKeyboard keyboard;
-  Platform platform{console, keyboard, clock, env};
+  RecordingDisplay display;
+  MemoryPrinter printer;
+  NoFileSystem files;
+  Platform platform{console, keyboard, clock, env, display, printer, files};
   explicit CalcScreen(const Keys& keys) : keyboard(console, keys.Codes) {
     console.ClrScr();
     console.GotoXY(10, 10);

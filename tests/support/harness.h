@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "numeric/state.h"
 #include "platform/platform.h"
+#include "state/program_state.h"
 #include "support/files_double.h"
 #include "support/plot_doubles.h"
 
@@ -120,6 +120,8 @@ class ProgramRun {
  public:
   explicit ProgramRun(const Keys& keys, RunOptions options = {});
   RunResult Run();
+  // Runs on these file services from now on (a wrapper of `files`, say).
+  void UseFiles(FileSystem& services);
   Console console;
   RecordingClock clock;
   MapEnvironment env;
@@ -127,10 +129,10 @@ class ProgramRun {
   RecordingDisplay display;
   MemoryPrinter printer;
   std::unique_ptr<PrinterPort> realPrinter;
-  Platform platform;
   TempDir dir;            // a fresh current directory for this run
   PosixFileSystem files;  // real files, relative names inside `dir`
-  ProgramState state;     // the program's state, as the run left it
+  Platform platform;
+  ProgramState state;  // the program's state, as the run left it
 
  private:
   RunOptions options_;

@@ -14,8 +14,7 @@ ProgramState ScreenFixture::StartUpState() {
 bool ScreenFixture::Run(const Keys& keys,
                         const std::function<void(Platform&, ProgramState&)>& screen) {
   ScriptedKeyboard keyboard(console, keys.Codes);
-  Platform p{console, keyboard, clock, env};
-  p.files = files;
+  Platform p{console, keyboard, clock, env, display, printer, *files};
   bool finished = true;
   try {
     screen(p, state);
