@@ -142,6 +142,23 @@ class ProgramRun {
 // constant term up ({2, 3, 1} is s^2 + 3s + 2) and the gain limit k.
 ProgramState Defined(std::vector<Float> num, std::vector<Float> den, Float k);
 
+// The start-up 1/(s + 1) with gain limit 1 as each build writes its
+// transfer-function file (either build reads both).
+inline const std::string StartUpTfFileTarq =
+    " 0                          : Degree of numerator \r\n"
+    " 1.0000000000E+00     : Coeff of power 0\r\n"
+    " 1                          : Degree of denominator \r\n"
+    " 1.0000000000E+00     : Coeff of power 1\r\n"
+    " 1.0000000000E+00     : Coeff of power 0\r\n"
+    " 1.0000000000E+00     :Upper limit of gain Calculations \r\n";
+inline const std::string StartUpTfFileTarq87 =
+    " 0                          : Degree of numerator \r\n"
+    " 1.00000000000000E+0000     : Coeff of power 0\r\n"
+    " 1                          : Degree of denominator \r\n"
+    " 1.00000000000000E+0000     : Coeff of power 1\r\n"
+    " 1.00000000000000E+0000     : Coeff of power 0\r\n"
+    " 1.00000000000000E+0000     :Upper limit of gain Calculations \r\n";
+
 // Options for a run that is meant to stop at a key wait.
 inline RunOptions StopAtKeyWait() {
   RunOptions o;

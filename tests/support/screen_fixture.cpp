@@ -4,10 +4,7 @@ namespace tarq::test {
 
 ProgramState ScreenFixture::StartUpState() {
   ProgramState s;
-  InitTransferFunction(s.Tf);
-  s.GainLimit = 1.0;
-  InitSettings(s);
-  s.MenuChoice = 2;
+  InitProgramState(s);
   return s;
 }
 
