@@ -74,11 +74,12 @@ struct LocusInput {
   Complex Seed{};  // the first start of the root search
 };
 
-// What a calculation found. Rows 0..LastRow (NumberOfLoci, held to 1..100)
-// hold the closed-loop roots (entries beyond a row's roots hold NoRoot); BranchCount is the largest
-// root count of any row; Zeros[1..ZeroCount] are the roots of N(s) (none
-// for a numerator of degree 0); Seed is the first start of the next
-// calculation. After a refusal only Status means anything.
+// What a calculation found. Rows 0..LastRow (NumberOfLoci, held to
+// 1..100) hold the closed-loop roots (entries beyond a row's roots hold
+// NoRoot); BranchCount is the largest root count of any row;
+// Zeros[1..ZeroCount] are the roots of N(s) (none for a numerator of
+// degree 0); Seed is the first start of the next calculation. After a
+// refusal only Status means anything.
 struct LocusResult {
   LocusStatus Status = LocusStatus::Finished;
   int LastRow = 0;
