@@ -5,8 +5,9 @@
 #include "entry/tf_file.h"
 #include "export/listing.h"
 #include "export/plotter_files.h"
+#include "numeric/extents.h"
 #include "numeric/numtext.h"
-#include "plot/extents.h"
+#include "state/calculation.h"
 
 namespace tarq {
 
@@ -34,10 +35,7 @@ RealPoly Coefficients(const ComplexVector& c, int order) {
 
 ProgramState StartUpState() {
   ProgramState state;
-  InitTransferFunction(state.Tf);
-  state.GainLimit = 1.0;
-  InitSettings(state);
-  state.MenuChoice = 2;
+  InitProgramState(state);
   return state;
 }
 
@@ -87,7 +85,7 @@ bool ReadSystem(FileSystem& files, const std::string& path, ProgramState& state,
 }
 
 LocusStatus Calculate(ProgramState& state, std::string& message) {
-  switch (CheckLocusInput(state)) {
+  switch (CheckCalculation(state)) {
     case LocusStatus::NoTransferFunction:
       message = "No transfer function available, use ENTER first";
       return LocusStatus::NoTransferFunction;
@@ -101,7 +99,7 @@ LocusStatus Calculate(ProgramState& state, std::string& message) {
       break;
   }
   Silent silent;
-  const LocusStatus status = ComputeLoci(state, silent);
+  const LocusStatus status = CalculateOnState(state, silent);
   if (status == LocusStatus::ZerosIncomplete)
     message = "Not all zeros could be found; the outputs hold the ones found.";
   return status;
@@ -120,10 +118,9 @@ std::vector<std::string> ListingLines(const ProgramState& state) {
 
 std::vector<PlotterOutput> PlotterOutputs(const ProgramState& state, const std::string& base,
                                           const std::vector<std::string>* templateLines) {
-  Float maxX, minX, maxY, minY;
-  FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci, maxX, minX, maxY, minY);
+  const Extents e = FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci);
   AxisLine x, y;
-  PlotterAxes(maxX, minX, maxY, minY, x, y);
+  PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
   std::vector<PlotterOutput> out;
   if (templateLines != nullptr) {
     PlotterOutput command{base + ".PLT", {}};

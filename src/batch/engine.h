@@ -9,8 +9,9 @@
 
 #include "export/results.h"
 #include "numeric/locus.h"
-#include "numeric/state.h"
+#include "numeric/transfer_function.h"
 #include "platform/files.h"
+#include "state/program_state.h"
 
 namespace tarq {
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "numeric/state.h"
 #include "platform/drawing_record.h"
 #include "platform/environment.h"
 #include "platform/framebuffer.h"
+#include "state/program_state.h"
 
 namespace tarq {
 

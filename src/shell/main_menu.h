@@ -3,12 +3,13 @@
 
 #include <string>
 
-#include "numeric/state.h"
 #include "platform/platform.h"
+#include "state/program_state.h"
 
 namespace tarq {
 
 inline constexpr int MainMenuItems = 9;
+inline constexpr int CalcAndPlotItem = 3;
 inline constexpr int QuitItem = 9;
 
 // Shows the menu with `choice` highlighted until Enter (choice is the item)

@@ -23,6 +23,8 @@ struct CommandResult {
 
 // Runs `command` with /bin/sh and collects its standard output.
 CommandResult RunCommand(const std::string& command);
+// True when `word` stands alone in `text` (so "icanon", not "-icanon").
+bool HasWord(const std::string& text, const std::string& word);
 // `s` as one word for /bin/sh.
 std::string ShellQuote(const std::string& s);
 bool TmuxAvailable();
