@@ -1,6 +1,7 @@
 // The KALDO command file made from any template and any extents: one line
 // out for each line in, none longer than 80 characters, or a refusal that
-// names the limit; and data files that hold every root of the table.
+// names the limit; and data files with a line for every root of the table.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,9 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& line : out)
     if (line.size() > 80) Fail("line over 80 characters");
 
+  // Every root of the table in the calculated rows and branches, and every
+  // zero counted, makes one data line; entries that hold none make none.
   const PlotterData d = PlotterDataLines(table, branchCount, numberOfLoci, zeros, zeroCount);
-  for (const auto* lines : {&d.Poles, &d.Loci, &d.Zeros})
-    for (const std::string& line : *lines)
-      if (line.size() != ComplexLine(Complex{}).size()) Fail("data line of another width");
+  std::size_t poles = 0, loci = 0, held = 0;
+  for (int j = 1; j <= std::min(branchCount, MaxOrder); ++j)
+    for (int i = 0; i <= std::clamp(numberOfLoci, 0, MaxLocusRows - 1); ++i)
+      if (HoldsRoot(table[i][j])) ++(i == 0 ? poles : loci);
+  for (int j = 1; j <= std::min(zeroCount, MaxOrder); ++j) held += HoldsRoot(zeros[j]);
+  if (d.Poles.size() != poles || d.Loci.size() != loci || d.Zeros.size() != held)
+    Fail("data lines do not match the roots");
   return 0;
 }

@@ -41,29 +41,6 @@ bool LooksLikeInteger(std::string_view w) {
   return true;
 }
 
-// The word is written as a real (sign, digits, "." and digits, "E", sign
-// and digits), whether or not its value fits.
-bool LooksLikeReal(std::string_view w) {
-  std::size_t i = 0;
-  auto digits = [&] {
-    std::size_t start = i;
-    while (i < w.size() && IsDigitChar(w[i])) ++i;
-    return i > start;
-  };
-  if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
-  if (!digits()) return false;
-  if (i < w.size() && w[i] == '.') {
-    ++i;
-    if (!digits()) return false;
-  }
-  if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
-    ++i;
-    if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
-    if (!digits()) return false;
-  }
-  return i == w.size();
-}
-
 // A digit other than 0 before the exponent: the value is not 0.
 bool NonZeroMantissa(std::string_view w) {
   for (char c : w) {
@@ -112,7 +89,7 @@ bool TfFileParser::Refuse(std::string why) {
 std::optional<Float> TfFileParser::Number(std::string_view word) {
   if (std::optional<Float> v = ParseReal(word)) {
     if (*v != 0 || !NonZeroMantissa(word)) return v;  // else it fell below the range
-  } else if (!LooksLikeReal(word)) {
+  } else if (!HasRealForm(word)) {
     return Float{0};  // no number at all counts as 0
   }
   if (!NeedsExtendedFloat && ExtendedHolds(word))
