@@ -29,13 +29,17 @@ struct Cost {
   long PeakGrowthKb = 0;  // how far the peak resident size rose above the size at the start
 };
 
-Cost Measured(const std::function<void()>& read) {
+// Runs the read and keeps its figures in the test's XML report.
+Cost Measured(const std::string& what, const std::function<void()>& read) {
   std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
   const long before = StatusKb("VmRSS");
   const auto start = std::chrono::steady_clock::now();
   read();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return {took.count(), StatusKb("VmHWM") - before};
+  const Cost cost{took.count(), StatusKb("VmHWM") - before};
+  ::testing::Test::RecordProperty(what + " ms", std::to_string(cost.Seconds * 1000));
+  ::testing::Test::RecordProperty(what + " peak growth kB", std::to_string(cost.PeakGrowthKb));
+  return cost;
 }
 
 // A file of `size` bytes that holds `head` and then only a hole.
@@ -71,7 +75,7 @@ TEST(BoundedInput, HugeAndSparseTemplatesAreRefusedAtOnce) {
     PosixFileSystem files(dir.Path());
     FileResult r;
     const Cost cost =
-        Measured([&] { r = WriteCommandFile(files, "RUN1", AxisLine{}, AxisLine{}); });
+        Measured(c.what, [&] { r = WriteCommandFile(files, "RUN1", AxisLine{}, AxisLine{}); });
     ASSERT_FALSE(r) << c.what;
     EXPECT_EQ(r.Error, c.message) << c.what;
     EXPECT_EQ(dir.Get("RUN1.PLT"), "old\r\n") << c.what;
@@ -97,7 +101,8 @@ TEST(BoundedInput, TheTransferFunctionReaderStopsAfterItsLines) {
     PutSparse(dir, "big.XFR", c.head, 2LL << 30);
     PosixFileSystem files(dir.Path());
     TfFileLoad load;
-    const Cost cost = Measured([&] { load = LoadTfFile(files, "big.XFR", TransferFunction{}); });
+    const Cost cost =
+        Measured(c.what, [&] { load = LoadTfFile(files, "big.XFR", TransferFunction{}); });
     EXPECT_EQ(static_cast<bool>(load), c.read) << c.what;
     EXPECT_EQ(load.Message, c.message) << c.what;
     if (c.read) {
