@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "entry/tf_file.h"
+#include "formats/tf_file.h"
 #include "fuzz_support.h"
 #include "numeric/numtext.h"
 

@@ -1,14 +1,15 @@
 // The KALDO command file made from any template and any extents: one line
-// out for each line in, none longer than 80 characters but the marker
-// lines, and the data files written beside it.
+// out for each line in, none longer than 80 characters, or a refusal that
+// names the limit; and data files with a line for every root of the table.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "export/plotter_files.h"
+#include "formats/listing.h"
+#include "formats/plotter.h"
+#include "formats/text_lines.h"
 #include "fuzz_support.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/files.h"
-#include "state/program_state.h"
 
 namespace {
 
@@ -25,44 +26,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   Float extents[4];
   for (Float& e : extents) e = AnyFloat(in);
-  ProgramState state;
-  InitTransferFunction(state.Tf);
-  InitSettings(state);
-  state.Set.NumberOfLoci = in.ConsumeIntegralInRange<int>(-5, 120);
-  state.BranchCount = in.ConsumeIntegralInRange<int>(-2, 25);
-  state.ZeroCount = in.ConsumeIntegralInRange<int>(-2, 25);
+  const int numberOfLoci = in.ConsumeIntegralInRange<int>(-5, 120);
+  const int branchCount = in.ConsumeIntegralInRange<int>(-2, 25);
+  const int zeroCount = in.ConsumeIntegralInRange<int>(-2, 25);
+  LocusTable table{};
+  ComplexVector zeros{};
   for (int j = 1; j <= MaxOrder; ++j) {
-    state.Loci[j % MaxLocusRows][j] = Complex{AnyFloat(in), AnyFloat(in)};
-    state.ZeroList[j] = Complex{AnyFloat(in), AnyFloat(in)};
+    table[j % MaxLocusRows][j] = Complex{AnyFloat(in), AnyFloat(in)};
+    zeros[j] = Complex{AnyFloat(in), AnyFloat(in)};
   }
-  const std::string templateBytes = in.ConsumeRemainingBytesAsString();
+  const std::vector<std::string> templateLines = TextLines(in.ConsumeRemainingBytesAsString());
 
-  const std::string dir = ScratchDir();
-  PutFile(dir + "/" + PlotterTemplate, templateBytes);
-  std::remove((dir + "/OUT.PLT").c_str());
-  Console console;
-  std::vector<int> keys;
-  for (char c : std::string("OUT\r")) keys.push_back(c);
-  PlannedKeyboard keyboard(keys);
-  NoClock clock;
-  MapEnvironment env;
-  NoDisplay display;
-  CountingPrinter printer;
-  PosixFileSystem files(dir);
-  Platform p{console, keyboard, clock, env, display, printer, files};
-  try {
-    WritePlotterFiles(p, state, extents[0], extents[1], extents[2], extents[3]);
-  } catch (const KeysDone&) {
-    Fail("a message after a plain write");
-  }
+  AxisLine x, y;
+  PlotterAxes(extents[0], extents[1], extents[2], extents[3], x, y);
+  CommandFileText command("OUT", x, y);
+  std::size_t taken = 0;
+  while (taken < templateLines.size() && command.Take(templateLines[taken])) ++taken;
+  if (taken < templateLines.size() && command.Refusal().empty()) Fail("stopped without a reason");
+  if (taken == templateLines.size() && !command.Refusal().empty()) Fail("refused a good template");
+  const std::vector<std::string> out = TextLines(command.Text());
+  if (out.size() != taken) Fail("line count changed");
+  for (const std::string& line : out)
+    if (line.size() > 80) Fail("line over 80 characters");
 
-  std::vector<std::string> in_lines, out_lines;
-  if (!files.ReadLines(PlotterTemplate, ReadLimits{80}, in_lines)) Fail("template unreadable");
-  if (!files.ReadLines("OUT.PLT", ReadLimits{100000}, out_lines)) Fail("no command file");
-  if (in_lines.size() != out_lines.size()) Fail("line count changed");
-  for (const std::string& line : out_lines)
-    if (line.size() > 80 && line.find('@') == std::string::npos) Fail("line over 80 characters");
-  for (const char* name : {"OUT.POL", "OUT.LOC", "OUT.ZRO"})
-    if (files.Kind(name) != FileKind::Regular) Fail("data file missing");
+  // Every root of the table in the calculated rows and branches, and every
+  // zero counted, makes one data line; entries that hold none make none.
+  const PlotterData d = PlotterDataLines(table, branchCount, numberOfLoci, zeros, zeroCount);
+  std::size_t poles = 0, loci = 0, held = 0;
+  for (int j = 1; j <= std::min(branchCount, MaxOrder); ++j)
+    for (int i = 0; i <= std::clamp(numberOfLoci, 0, MaxLocusRows - 1); ++i)
+      if (HoldsRoot(table[i][j])) ++(i == 0 ? poles : loci);
+  for (int j = 1; j <= std::min(zeroCount, MaxOrder); ++j) held += HoldsRoot(zeros[j]);
+  if (d.Poles.size() != poles || d.Loci.size() != loci || d.Zeros.size() != held)
+    Fail("data lines do not match the roots");
   return 0;
 }

@@ -84,7 +84,6 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   Outputs outputs;
   if (o.Listing) outputs.Add(*o.Listing, DosText(ListingLines(state)));
   if (o.Kaldo) {
-    std::vector<std::string> templateLines;
     bool withCommand = files.Kind(PlotterTemplate) == FileKind::Regular;
     if (!withCommand) {
       report.Note(std::string(PlotterTemplate) +
@@ -93,12 +92,10 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     } else if (files.SameFile(base + ".PLT", PlotterTemplate)) {
       report.Note(base + ".PLT is the template itself; the KALDO command file is not written.");
       withCommand = false;
-    } else if (FileResult r = files.ReadLines(PlotterTemplate, ReadLimits{80}, templateLines); !r) {
-      return report.Fail(kFailed, std::string(PlotterTemplate) + ": " + r.Error);
     }
-    for (const PlotterOutput& f :
-         PlotterOutputs(state, base, withCommand ? &templateLines : nullptr))
-      outputs.Add(f.Path, DosText(f.Lines));
+    std::vector<PlotterOutput> kaldo = PlotterOutputs(files, state, base, withCommand, error);
+    if (kaldo.empty()) return report.Fail(kFailed, error);
+    for (PlotterOutput& f : kaldo) outputs.Add(f.Path, std::move(f.Bytes));
   }
   if (o.Csv) outputs.Add(*o.Csv, LociCsv(results));
   if (o.Json) outputs.Add(*o.Json, ResultsJson(results));

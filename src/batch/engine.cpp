@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "entry/tf_file.h"
-#include "export/listing.h"
 #include "export/plotter_files.h"
+#include "formats/listing.h"
+#include "formats/plotter.h"
 #include "numeric/extents.h"
 #include "numeric/numtext.h"
 #include "state/calculation.h"
@@ -18,12 +19,6 @@ class Silent : public LocusObserver {
   void GainStep(Float, Float) override {}
   void ZeroSearchFailed(int) override {}
 };
-
-std::string WordAt(const std::vector<std::string>& lines, std::size_t i) {
-  std::string word = i < lines.size() ? lines[i] : std::string();
-  FirstWord(word);
-  return word;
-}
 
 RealPoly Coefficients(const ComplexVector& c, int order) {
   RealPoly p;
@@ -41,44 +36,13 @@ ProgramState StartUpState() {
 
 bool ReadSystem(FileSystem& files, const std::string& path, ProgramState& state,
                 std::string& error) {
-  switch (files.Kind(path)) {
-    case FileKind::Missing:
-      error = path + ": no such file";
-      return false;
-    case FileKind::Directory:
-      error = path + ": is a directory";
-      return false;
-    case FileKind::Other:
-      error = path + ": not a regular file";
-      return false;
-    case FileKind::Regular:
-      break;
-  }
-  std::vector<std::string> lines;
-  if (FileResult r = files.ReadLines(path, ReadLimits{255, 2 * (MaxOrder + 1) + 5}, lines); !r) {
-    error = path + ": " + r.Error;
+  const TfFileLoad load = LoadTfFile(files, path, state.Tf);
+  if (!load) {
+    error = load.Message;
     return false;
   }
-  TransferFunction tf = state.Tf;
-  std::size_t at = 0;
-  auto order = [&](int& o, const char* what) {
-    const long long v = IntegerValue(WordAt(lines, at++));
-    if (v < 0 || v > MaxOrder) {
-      error = path + ": line " + std::to_string(at) + ": degree of " + what + " outside 0..20";
-      return false;
-    }
-    o = static_cast<int>(v);
-    return true;
-  };
-  auto coefficients = [&](ComplexVector& c, int o) {
-    for (int p = o; p >= 0; --p) c[p] = Complex{RealValue(WordAt(lines, at++)), 0};
-  };
-  if (!order(tf.NumOrder, "numerator")) return false;
-  coefficients(tf.NumCoef, tf.NumOrder);
-  if (!order(tf.DenOrder, "denominator")) return false;
-  coefficients(tf.DenCoef, tf.DenOrder);
-  state.GainLimit = RealValue(WordAt(lines, at));
-  state.Tf = tf;
+  state.Tf = load.Contents.Tf;
+  state.GainLimit = load.Contents.GainLimit;
   state.TfDefined = true;
   state.LociValid = false;
   return true;
@@ -116,30 +80,29 @@ std::vector<std::string> ListingLines(const ProgramState& state) {
                            state.ZeroCount);
 }
 
-std::vector<PlotterOutput> PlotterOutputs(const ProgramState& state, const std::string& base,
-                                          const std::vector<std::string>* templateLines) {
+std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const ProgramState& state,
+                                          const std::string& base, bool withCommandFile,
+                                          std::string& error) {
   const Extents e = FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci);
   AxisLine x, y;
   PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
   std::vector<PlotterOutput> out;
-  if (templateLines != nullptr) {
-    PlotterOutput command{base + ".PLT", {}};
-    for (const std::string& line : *templateLines)
-      command.Lines.push_back(CommandFileLine(line, base, x, y));
-    out.push_back(command);
+  if (withCommandFile) {
+    CommandFileText command(base, x, y);
+    FileResult read = files.ReadEachLine(PlotterTemplate, MaxTemplateLineLength,
+                                         [&](std::string_view line) { return command.Take(line); });
+    if (read && !command.Refusal().empty()) read = FileResult::Failure(command.Refusal());
+    if (!read) {
+      error = std::string(PlotterTemplate) + ": " + read.Error;
+      return {};
+    }
+    out.push_back({base + ".PLT", command.Text()});
   }
-  const int rows = std::clamp(state.Set.NumberOfLoci, 0, MaxLocusRows - 1);
-  const int branches = std::clamp(state.BranchCount, 0, MaxOrder);
-  PlotterOutput poles{base + ".POL", {}}, loci{base + ".LOC", {}}, zeros{base + ".ZRO", {}};
-  for (int j = 1; j <= branches; ++j)
-    for (int i = 0; i <= rows; ++i)
-      if (HoldsRoot(state.Loci[i][j]))
-        (i == 0 ? poles : loci).Lines.push_back(ComplexLine(state.Loci[i][j]));
-  for (int j = std::clamp(state.ZeroCount, 0, MaxOrder); j >= 1; --j)
-    if (HoldsRoot(state.ZeroList[j])) zeros.Lines.push_back(ComplexLine(state.ZeroList[j]));
-  out.push_back(poles);
-  out.push_back(loci);
-  out.push_back(zeros);
+  const PlotterData data = PlotterDataLines(state.Loci, state.BranchCount, state.Set.NumberOfLoci,
+                                            state.ZeroList, state.ZeroCount);
+  out.push_back({base + ".POL", DosText(data.Poles)});
+  out.push_back({base + ".LOC", DosText(data.Loci)});
+  out.push_back({base + ".ZRO", DosText(data.Zeros)});
   return out;
 }
 

@@ -1,7 +1,8 @@
 // The batch mode's one connection to the program's own file formats and
 // calculation: the transfer-function reader, the locus calculation as
-// "Calc only" runs it, the listing and the KALDO files as the File menu
-// writes them. Everything else in the batch mode works on what these give.
+// "Calc only" runs it, the listing and the KALDO files from the same
+// formatters the File menu writes with. Everything else in the batch mode
+// works on what these give.
 #pragma once
 
 #include <string>
@@ -36,13 +37,15 @@ std::vector<std::string> ListingLines(const ProgramState& state);
 
 struct PlotterOutput {
   std::string Path;
-  std::vector<std::string> Lines;
+  std::string Bytes;
 };
-// The KALDO files for `base`: the command file from the template's lines
-// when there are any (`templateLines` empty means no template), then the
-// pole, locus and zero data files.
-std::vector<PlotterOutput> PlotterOutputs(const ProgramState& state, const std::string& base,
-                                          const std::vector<std::string>* templateLines);
+// The KALDO files for `base`: with `withCommandFile` the command file made
+// from the template ROOTTARQ.PLT (empty, with the reason in `error`, when
+// the template cannot be read or is refused), then the pole, locus and
+// zero data files.
+std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const ProgramState& state,
+                                          const std::string& base, bool withCommandFile,
+                                          std::string& error);
 
 // What the exports take from the state, the analysis included.
 LocusResults ResultsOf(const ProgramState& state);

@@ -10,6 +10,7 @@
 // by its conjugate.
 #pragma once
 
+#include "numeric/factors.h"
 #include "numeric/locus.h"
 #include "platform/platform.h"
 #include "state/program_state.h"
@@ -45,24 +46,5 @@ void EnterFactors(Console& console, Keyboard& keyboard, int& n, ComplexVector& f
 
 // Lists Ko and every factor on a cleared screen.
 void ShowFactorForm(Console& console, const TransferFunction& factors, Float ko);
-
-// Replaces factors[1..n] by the coefficients 0..n of k (s + F1)...(s + Fn),
-// in real arithmetic: a complex factor and the conjugate after it make one
-// real quadratic. Entries above n are cleared.
-void ExpandFactors(Float k, int n, ComplexVector& factors);
-
-// Reorders roots[1..n] so that each non-real root is followed by its
-// partner: the later root nearest to its conjugate, real and imaginary
-// parts both counted, moved up once. (1+2i, 3, 1-2i) becomes
-// (1+2i, 1-2i, 3). A non-real root in the last place, or one that is
-// nearer its own conjugate than any later root is (the small imaginary
-// residue of a multiple real root), keeps no partner.
-void PairNearestConjugates(ComplexVector& roots, int n);
-
-// After PairNearestConjugates: makes each pair an exact conjugate pair
-// (mean real part, mean absolute imaginary part), and makes real the roots
-// that count as real by the zero tolerance and every non-real root left
-// with no partner.
-void SettleConjugatePairs(ComplexVector& roots, int n);
 
 }  // namespace tarq

@@ -1,5 +1,6 @@
 #include "entry/tf_file.h"
 
+#include "formats/text_lines.h"
 #include "numeric/numtext.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
@@ -11,26 +12,6 @@ namespace tarq {
 namespace {
 
 const std::string Indent(18, ' ');
-
-// " n" and the note of an order line.
-std::string OrderLine(int order, const char* note) {
-  std::string line(1, ' ');
-  line += IntText(order);
-  line += "                          : ";
-  line += note;
-  return line;
-}
-
-std::string CoefficientLine(Float value, int power) {
-  return ComplexField(value) + "     : Coeff of power " + IntText(power);
-}
-
-// The value of line i of the file, "" for a line the file does not have.
-std::string WordAt(const std::vector<std::string>& lines, std::size_t i) {
-  std::string word = i < lines.size() ? lines[i] : std::string();
-  FirstWord(word);
-  return word;
-}
 
 }  // namespace
 
@@ -45,24 +26,40 @@ void SplitFileName(const std::string& fullName, std::string& name, std::string& 
   }
 }
 
-void FirstWord(std::string& line) {
-  std::size_t start = line.find_first_not_of(' ');
-  if (start == std::string::npos) {
-    line.clear();
-    return;
+TfFileLoad LoadTfFile(FileSystem& files, const std::string& name, const TransferFunction& start) {
+  using Status = TfFileLoad::Status;
+  // The name comes from a directory anyone may write to: shown, it must
+  // not reach the screen with control codes in it.
+  const std::string shown = VisibleName(name);
+  TfFileLoad load;
+  switch (files.Kind(name)) {
+    case FileKind::Missing:
+      load.Outcome = Status::Missing;
+      load.Message = shown + " not found";
+      return load;
+    case FileKind::Regular:
+      break;
+    default:
+      load.Outcome = Status::NotRegular;
+      load.Message = shown + " is not a regular file; nothing read.";
+      return load;
   }
-  std::size_t end = line.find(' ', start);
-  line = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-std::vector<std::string> TfFileLines(const TransferFunction& tf, Float gainLimit) {
-  std::vector<std::string> lines;
-  lines.push_back(OrderLine(tf.NumOrder, "Degree of numerator "));
-  for (int p = tf.NumOrder; p >= 0; --p) lines.push_back(CoefficientLine(tf.NumCoef[p].Re, p));
-  lines.push_back(OrderLine(tf.DenOrder, "Degree of denominator "));
-  for (int p = tf.DenOrder; p >= 0; --p) lines.push_back(CoefficientLine(tf.DenCoef[p].Re, p));
-  lines.push_back(ComplexField(gainLimit) + "     :Upper limit of gain Calculations ");
-  return lines;
+  TfFileParser parser(start);
+  if (FileResult r = files.ReadEachLine(name, MaxTextLineLength,
+                                        [&](std::string_view line) { return parser.Take(line); });
+      !r) {
+    load.Message = "Cannot read " + shown + ": " + r.Error;
+    return load;
+  }
+  TfFileResult parsed = parser.Finish();
+  if (parsed.Error) {
+    load.Message = shown + " line " + IntText(parsed.Error->Line) + ": " + parsed.Error->Why +
+                   "; nothing read.";
+    return load;
+  }
+  load.Outcome = Status::Read;
+  load.Contents = parsed.Contents;
+  return load;
 }
 
 void WriteTfFile(Platform& p, ProgramState& state) {
@@ -146,58 +143,19 @@ void ReadTfFileNamed(Platform& p, ProgramState& state, const std::string& name) 
   SplitFileName(name, state.TfFileName, state.TfFileExt);
   if (name.empty()) return;
 
-  // The name comes from a directory anyone may write to: shown, it must
-  // not reach the screen with control codes in it.
-  const std::string shown = VisibleName(name);
-  switch (files.Kind(name)) {
-    case FileKind::Missing:
-      console.WriteLn();
-      console.Write(Indent + shown + " not found ");
-      WaitForKey(p.keyboard);
-      return;
-    case FileKind::Regular:
-      break;
-    default:
-      FileMessage(console, p.keyboard, shown + " is not a regular file; nothing read.");
-      return;
-  }
-  std::vector<std::string> lines;
-  // At most 2 * 21 coefficients, two orders and K: 47 lines are all that
-  // can ever be read.
-  if (FileResult r = files.ReadLines(name, ReadLimits{255, 2 * (MaxOrder + 1) + 5}, lines); !r) {
-    FileMessage(console, p.keyboard, "Cannot read " + shown + ": " + r.Error);
+  TfFileLoad load = LoadTfFile(files, name, state.Tf);
+  if (load.Outcome == TfFileLoad::Status::Missing) {
+    console.WriteLn();
+    console.Write(Indent + load.Message + " ");
+    WaitForKey(p.keyboard);
     return;
   }
-
-  // Everything is read into a copy first, so that a refused file leaves
-  // the transfer function as it was. Coefficients above the orders read
-  // keep their earlier values.
-  TransferFunction tf = state.Tf;
-  std::size_t at = 0;
-  auto readOrder = [&](int& order) {
-    long long v = IntegerValue(WordAt(lines, at++));
-    if (v < 0 || v > MaxOrder) return false;
-    order = static_cast<int>(v);
-    return true;
-  };
-  auto readCoefficients = [&](ComplexVector& coef, int order) {
-    for (int pw = order; pw >= 0; --pw) coef[pw] = Complex{RealValue(WordAt(lines, at++)), 0};
-  };
-  if (!readOrder(tf.NumOrder)) {
-    FileMessage(console, p.keyboard, shown + ": degree of numerator outside 0..20; nothing read.");
+  if (!load) {
+    FileMessage(console, p.keyboard, load.Message);
     return;
   }
-  readCoefficients(tf.NumCoef, tf.NumOrder);
-  if (!readOrder(tf.DenOrder)) {
-    FileMessage(console, p.keyboard,
-                shown + ": degree of denominator outside 0..20; nothing read.");
-    return;
-  }
-  readCoefficients(tf.DenCoef, tf.DenOrder);
-  Float gainLimit = RealValue(WordAt(lines, at));
-
-  state.Tf = tf;
-  state.GainLimit = gainLimit;
+  state.Tf = load.Contents.Tf;
+  state.GainLimit = load.Contents.GainLimit;
   state.LociValid = false;
   state.TfDefined = true;
 }

@@ -1,25 +1,34 @@
-// The transfer-function file: the polynomial description and its gain
-// limit as plain text, one value a line with a note for the human reader.
-//
-// With n = NumOrder and m = DenOrder the file has n + m + 5 lines:
-//   " 0                          : Degree of numerator "
-//   " 1.0000000000E+00     : Coeff of power 0"          (powers n down to 0)
-//   " 1                          : Degree of denominator "
-//   " 1.0000000000E+00     : Coeff of power 1"          (powers m down to 0)
-//   " 1.0000000000E+00     : Coeff of power 0"
-//   " 1.0000000000E+00     :Upper limit of gain Calculations "
-// That is 1/(s + 1) with K = 1 as `tarq` writes it; `tarq87` writes
-// 23-character values with four exponent digits. The reader looks only at
-// the position of a line and its first word, so either build reads both.
+// The File menu's transfer-function file: the write dialog, the read
+// dialog with its picker, and the reader of a named file that both the read
+// dialog and the command line use (the format is in formats/tf_file.h).
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "formats/tf_file.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "state/program_state.h"
 
 namespace tarq {
+
+// The outcome of reading a named transfer-function file.
+struct TfFileLoad {
+  enum class Status { Read, Missing, NotRegular, Refused };
+  Status Outcome = Status::Refused;
+  TfFileContents Contents;  // when Read
+  // When not Read: one line that says why, the name shown with its control
+  // characters as "?": "PLANT.XFR not found", "PLANT.XFR line 3:
+  // degree outside 0..20; nothing read.", "Cannot read
+  // PLANT.XFR: Input/output error".
+  std::string Message;
+  explicit operator bool() const { return Outcome == Status::Read; }
+};
+
+// Reads the transfer function and gain limit from a regular file, a line
+// at a time and no further than the lines it needs; coefficients above the
+// orders read keep the values of `start`.
+TfFileLoad LoadTfFile(FileSystem& files, const std::string& name, const TransferFunction& start);
 
 // Asks for a name and writes the transfer function and GainLimit to it.
 // Changes no state but the remembered name and extension.
@@ -27,8 +36,8 @@ void WriteTfFile(Platform& p, ProgramState& state);
 
 // Picks a file and reads the transfer function and GainLimit from it; on
 // success LociValid becomes false and TfDefined true. A file that cannot be
-// read, or holds an order outside 0..20, changes nothing but the
-// remembered name.
+// read or is refused (an order outside 0..20, a number the build cannot
+// hold) changes nothing but the remembered name.
 void ReadTfFile(Platform& p, ProgramState& state);
 
 // The reader after the pick: reads the named file, or shows why it cannot
@@ -39,11 +48,5 @@ void ReadTfFileNamed(Platform& p, ProgramState& state, const std::string& name);
 // characters after it as the extension; without a "." the extension is
 // one blank.
 void SplitFileName(const std::string& fullName, std::string& name, std::string& ext);
-
-// Drops leading blanks, then everything from the next blank on.
-void FirstWord(std::string& line);
-
-// The lines of the file for a transfer function and gain limit.
-std::vector<std::string> TfFileLines(const TransferFunction& tf, Float gainLimit);
 
 }  // namespace tarq

@@ -1,31 +1,15 @@
-// The locus listing: every computed root, branch by branch, then the
-// zeros, one complex number a line for the human reader.
-//
-//   '-1.0000000000E+00 :  0.0000000000E+00     <---- Pole #1'   row 0
-//   '-1.0217391304E+00 :  0.0000000000E+00'                     rows 1..
-//   ...
-//   '-2.0000000000E+00 :  0.0000000000E+00     <---- Zero #1'
-// Each branch takes NumberOfLoci + 1 lines beginning with its pole; the
-// zeros follow from the highest number down. Entries that hold no root
-// (not a number) are left out.
+// The File menu's locus listing: asks for a name and writes the listing
+// (its format is in formats/listing.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "formats/listing.h"
 #include "platform/platform.h"
 #include "state/program_state.h"
 
 namespace tarq {
-
-// Re and Im fields joined by " : ".
-std::string ComplexLine(const Complex& z);
-// False for a table entry that holds no root.
-bool HoldsRoot(const Complex& z);
-
-std::vector<std::string> LocusListingLines(const LocusTable& table, int branchCount,
-                                           int numberOfLoci, const ComplexVector& zeros,
-                                           int zeroCount);
 
 // Asks for a name and writes the listing of the last calculation.
 // Changes no state.

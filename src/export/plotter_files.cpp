@@ -1,11 +1,8 @@
 #include "export/plotter_files.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "export/listing.h"
 #include "numeric/numtext.h"
-#include "platform/files.h"
 #include "platform/line_input.h"
 #include "plot/extents.h"
 #include "screen/file_dialog.h"
@@ -91,29 +88,20 @@ void PlotterAxes(Float MaxX, Float MinX, Float MaxY, Float MinY, AxisLine& x, Ax
   y.Digits = ExponentDigits(e);
 }
 
-std::string CommandFileLine(const std::string& templateLine, const std::string& base,
-                            const AxisLine& x, const AxisLine& y) {
-  auto axis = [](const AxisLine& a, const char* marker) {
-    return IntText(a.Start) + " " + IntText(a.Step) + " " + IntText(a.End) + " " +
-           IntText(a.Digits) + " -1              " + marker + "  configuration";
-  };
-  auto has = [&](const char* marker) { return templateLine.find(marker) != std::string::npos; };
-  if (has("@XAXIS")) return axis(x, "@XAXIS");
-  if (has("@YAXIS")) return axis(y, "@YAXIS");
-  if (has("@POLE")) return base + ".POL          @POLE";
-  if (has("@ZERO")) return base + ".ZRO          @ZERO";
-  if (has("@LOCI")) return base + ".LOC          @LOCI";
-  return templateLine.substr(0, 80);
-}
-
-std::string PlotterBaseName(const std::string& typed) {
-  std::string base = WithoutTrailingBlanks(typed.substr(0, 80));
-  std::size_t lastPart = base.find_last_of('/');
-  lastPart = lastPart == std::string::npos ? 0 : lastPart + 1;
-  std::size_t dot = base.find('.', lastPart);
-  if (dot != std::string::npos) base.erase(dot);
-  if (base.size() == lastPart) return {};  // no name left in the last part
-  return base;
+FileResult WriteCommandFile(FileSystem& files, const std::string& base, const AxisLine& x,
+                            const AxisLine& y) {
+  const std::string commandName = base + ".PLT";
+  if (files.SameFile(commandName, PlotterTemplate))
+    return FileResult::Failure(commandName + " is the template itself");
+  CommandFileText command(base, x, y);
+  FileResult read = files.ReadEachLine(PlotterTemplate, MaxTemplateLineLength,
+                                       [&](std::string_view line) { return command.Take(line); });
+  if (read && !command.Refusal().empty()) read = FileResult::Failure(command.Refusal());
+  if (!read)
+    return FileResult::Failure("Cannot read " + std::string(PlotterTemplate) + ": " + read.Error);
+  if (FileResult r = files.WriteText(commandName, command.Text()); !r)
+    return FileResult::Failure("Cannot write " + commandName + ": " + r.Error);
+  return {};
 }
 
 void WritePlotterFiles(Platform& p, const ProgramState& state, Float MaxX, Float MinX, Float MaxY,
@@ -143,46 +131,33 @@ void WritePlotterFiles(Platform& p, const ProgramState& state, Float MaxX, Float
 
   AxisLine x, y;
   PlotterAxes(MaxX, MinX, MaxY, MinY, x, y);
-  auto failed = [&](const std::string& name, const FileResult& r, const char* verb) {
-    console.WriteLn("Cannot " + std::string(verb) + " " + name + ": " + r.Error);
+  auto failed = [&](const std::string& message) {
+    console.WriteLn(message);
     WaitForAnyKey(console, p.keyboard);
   };
 
   const std::string commandName = base + ".PLT";
   if (withCommandFile && files.SameFile(commandName, PlotterTemplate)) {
-    console.WriteLn(commandName + " is the template itself; KALDO command file not written.");
-    WaitForAnyKey(console, p.keyboard);
+    failed(commandName + " is the template itself; KALDO command file not written.");
     withCommandFile = false;
   }
   if (withCommandFile) {
     console.WriteLn("Creating KALDO command file : " + commandName);
-    std::vector<std::string> lines;
-    if (FileResult r = files.ReadLines(PlotterTemplate, ReadLimits{80}, lines); !r)
-      return failed(PlotterTemplate, r, "read");
-    for (std::string& line : lines) line = CommandFileLine(line, base, x, y);
-    if (FileResult r = files.WriteLines(commandName, lines); !r)
-      return failed(commandName, r, "write");
+    if (FileResult r = WriteCommandFile(files, base, x, y); !r) return failed(r.Error);
   }
 
-  const int rows = std::clamp(state.Set.NumberOfLoci, 0, MaxLocusRows - 1);
-  const int branches = std::clamp(state.BranchCount, 0, MaxOrder);
-  std::vector<std::string> poles, loci, zeros;
-  for (int j = 1; j <= branches; ++j)
-    for (int i = 0; i <= rows; ++i)
-      if (HoldsRoot(state.Loci[i][j]))
-        (i == 0 ? poles : loci).push_back(ComplexLine(state.Loci[i][j]));
-  for (int j = std::clamp(state.ZeroCount, 0, MaxOrder); j >= 1; --j)
-    if (HoldsRoot(state.ZeroList[j])) zeros.push_back(ComplexLine(state.ZeroList[j]));
-
+  const PlotterData data = PlotterDataLines(state.Loci, state.BranchCount, state.Set.NumberOfLoci,
+                                            state.ZeroList, state.ZeroCount);
+  auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
+    FileResult r = files.WriteLines(name, lines);
+    if (!r) failed("Cannot write " + name + ": " + r.Error);
+    return static_cast<bool>(r);
+  };
   console.WriteLn("Creating Pole data file     : " + base + ".POL");
   console.WriteLn("Creating Loci data file     : " + base + ".LOC");
-  if (FileResult r = files.WriteLines(base + ".POL", poles); !r)
-    return failed(base + ".POL", r, "write");
-  if (FileResult r = files.WriteLines(base + ".LOC", loci); !r)
-    return failed(base + ".LOC", r, "write");
+  if (!write(base + ".POL", data.Poles) || !write(base + ".LOC", data.Loci)) return;
   console.WriteLn("Creating Zero data file     : " + base + ".ZRO");
-  if (FileResult r = files.WriteLines(base + ".ZRO", zeros); !r)
-    return failed(base + ".ZRO", r, "write");
+  write(base + ".ZRO", data.Zeros);
 }
 
 }  // namespace tarq

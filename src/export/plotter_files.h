@@ -1,49 +1,31 @@
-// The KALDO files: pole, locus and zero data (base name plus ".POL",
-// ".LOC", ".ZRO", one complex number a line) and a command file (".PLT")
-// made from the template ROOTTARQ.PLT in the current directory.
-//
-// The template is copied line by line, each line cut to 80 characters,
-// except lines holding one of five markers (exact case, first of this order
-// that occurs decides), which are replaced whole:
-//   "@XAXIS"  ->  "-4 1 0 3 -1              @XAXIS  configuration"
-//   "@YAXIS"  ->  "-3 1 3 3 -1              @YAXIS  configuration"
-//   "@POLE"   ->  "RUN1.POL          @POLE"
-//   "@ZERO"   ->  "RUN1.ZRO          @ZERO"
-//   "@LOCI"   ->  "RUN1.LOC          @LOCI"
-// The four axis numbers are start, step, end and the exponent digits of
-// each axis, from the extents of the loci (here 0, -3, 2, -2).
+// The File menu's KALDO files: the dialog that asks for a base name and
+// writes the command file and the three data files (their formats are
+// in formats/plotter.h).
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "formats/plotter.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "state/program_state.h"
 
 namespace tarq {
 
-inline constexpr const char* PlotterTemplate = "ROOTTARQ.PLT";
-
-// One axis configuration: start, step, end, and |exponent| + 3.
-struct AxisLine {
-  int Start = 0, Step = 1, End = 0, Digits = 3;
-  friend bool operator==(const AxisLine&, const AxisLine&) = default;
-};
-
 // The axis configurations from the extents. The values saturate at the
-// ends of the 16-bit range; an extent that is not a number counts as 0. A real span of 0 is
-// first widened to half the imaginary span (or 1), centred on 0; an axis
-// that does not reach below 0 starts at 0.
+// ends of the 16-bit range; an extent that is not a number counts as 0. A
+// real span of 0 is first widened to half the imaginary span (or 1),
+// centred on 0; an axis that does not reach below 0 starts at 0.
 void PlotterAxes(Float MaxX, Float MinX, Float MaxY, Float MinY, AxisLine& x, AxisLine& y);
 
-// What the command file holds for one template line.
-std::string CommandFileLine(const std::string& templateLine, const std::string& base,
-                            const AxisLine& x, const AxisLine& y);
-
-// The typed text, at most 80 characters, trailing blanks dropped, cut at
-// the first "." of its last path part ("RUN1.DAT" gives "RUN1",
-// "out.d/RUN1" stays). "" when nothing names a file.
-std::string PlotterBaseName(const std::string& typed);
+// Writes the command file `base`.PLT from the template ROOTTARQ.PLT in
+// the file system's base directory, reading the template a line at a time.
+// Never writes over the template itself. On failure the message says all:
+// "Cannot read ROOTTARQ.PLT: more than 100000 lines", "Cannot write
+// RUN1.PLT: No space left on device", "RUN1.PLT is the template itself";
+// a command file that was there before is then left as it was.
+FileResult WriteCommandFile(FileSystem& files, const std::string& base, const AxisLine& x,
+                            const AxisLine& y);
 
 // The dialog and the four files. Changes no state.
 void WritePlotterFiles(Platform& p, const ProgramState& state, Float MaxX, Float MinX, Float MaxY,

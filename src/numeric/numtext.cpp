@@ -165,7 +165,7 @@ std::optional<long long> ParseInteger(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::optional<Float> ParseReal(std::string_view text) {
+bool HasRealForm(std::string_view text) {
   std::string_view s = SkipBlanks(text);
   std::size_t i = 0;
   auto digits = [&] {
@@ -174,18 +174,22 @@ std::optional<Float> ParseReal(std::string_view text) {
     return i > start;
   };
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  if (!digits()) return std::nullopt;
+  if (!digits()) return false;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    if (!digits()) return std::nullopt;
+    if (!digits()) return false;
   }
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    if (!digits()) return std::nullopt;
+    if (!digits()) return false;
   }
-  if (i != s.size()) return std::nullopt;
-  std::string number(s);
+  return i == s.size();
+}
+
+std::optional<Float> ParseReal(std::string_view text) {
+  if (!HasRealForm(text)) return std::nullopt;
+  std::string number(SkipBlanks(text));
   errno = 0;
   Float value;
   if constexpr (std::is_same_v<Float, double>) {

@@ -53,6 +53,10 @@ Float RoundDecimals(Float x, int decimals);
 std::optional<long long> ParseInteger(std::string_view text);
 std::optional<Float> ParseReal(std::string_view text);
 
+// Whether the text has the form of a real as ParseReal reads it, whatever
+// its value: "1E+99999" has it, "1.0<tab>" has not.
+bool HasRealForm(std::string_view text);
+
 // The same, with text that is not a number giving 0.
 long long IntegerValue(std::string_view text);
 Float RealValue(std::string_view text);

@@ -106,9 +106,9 @@ FileKind PosixFileSystem::Kind(const std::string& name) {
   return FileKind::Other;
 }
 
-FileResult PosixFileSystem::ReadLines(const std::string& name, ReadLimits limits,
-                                      std::vector<std::string>& lines) {
-  lines.clear();
+FileResult PosixFileSystem::ScanLines(
+    const std::string& name, std::size_t maxLineLength,
+    const std::function<bool(std::string&& line, bool cut)>& take) {
   if (name.empty()) return FromErrno(ENOENT);
   // Non-blocking, so that a FIFO put in place of the file cannot hang the
   // open; anything but a regular file is refused before a byte is read.
@@ -121,15 +121,18 @@ FileResult PosixFileSystem::ReadLines(const std::string& name, ReadLimits limits
     return FileResult::Failure(dir ? "is a directory" : "not a regular file");
   }
   std::string line;
-  bool inLine = false, lastWasCr = false, done = false;
+  // inLine: a line has begun and is not yet handed on; skipping: the rest
+  // of a line that was handed on when it reached the limit.
+  // done: the text has ended (an end-of-file byte) or the taker wants no
+  // more lines; stopped: the latter.
+  bool inLine = false, skipping = false, lastWasCr = false, done = false, stopped = false;
   char buf[65536];
-  while (!done && lines.size() < limits.MaxLines) {
+  while (!done) {
     ssize_t n = SysRead(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
       close(fd);
-      lines.clear();
       return FromErrno(err);
     }
     if (n == 0) break;
@@ -143,19 +146,52 @@ FileResult PosixFileSystem::ReadLines(const std::string& name, ReadLimits limits
       if (c == '\x1A') {
         done = true;
       } else if (c == '\r' || c == '\n') {
-        lines.push_back(std::move(line));
+        if (!skipping) done = stopped = !take(std::move(line), false);
+        line.clear();
+        inLine = skipping = false;
+      } else if (skipping) {
+        continue;
+      } else if (line.size() < maxLineLength) {
+        inLine = true;
+        line.push_back(c);
+      } else {
+        done = stopped = !take(std::move(line), true);
         line.clear();
         inLine = false;
-        if (lines.size() >= limits.MaxLines) done = true;
-      } else {
-        inLine = true;
-        if (line.size() < limits.MaxLineLength) line.push_back(c);
+        skipping = true;
       }
     }
   }
-  if (inLine && lines.size() < limits.MaxLines) lines.push_back(std::move(line));
+  if (inLine && !stopped) take(std::move(line), false);
   close(fd);
   return {};
+}
+
+FileResult PosixFileSystem::ReadLines(const std::string& name, ReadLimits limits,
+                                      std::vector<std::string>& lines) {
+  lines.clear();
+  if (limits.MaxLines == 0) return ScanLines(name, 0, [](std::string&&, bool) { return false; });
+  FileResult r = ScanLines(name, limits.MaxLineLength, [&](std::string&& line, bool) {
+    lines.push_back(std::move(line));
+    return lines.size() < limits.MaxLines;
+  });
+  if (!r) lines.clear();
+  return r;
+}
+
+FileResult PosixFileSystem::ReadEachLine(const std::string& name, std::size_t maxLineLength,
+                                         const LineTaker& take) {
+  std::size_t number = 0;
+  bool tooLong = false;
+  FileResult r = ScanLines(name, maxLineLength, [&](std::string&& line, bool cut) {
+    ++number;
+    tooLong = cut;
+    return !cut && take(line);
+  });
+  if (r && tooLong)
+    return FileResult::Failure("line " + std::to_string(number) + " is longer than " +
+                               std::to_string(maxLineLength) + " characters");
+  return r;
 }
 
 FileResult PosixFileSystem::WriteAll(int fd, const std::string& data) {
@@ -214,12 +250,16 @@ FileResult PosixFileSystem::ReplaceRegular(const std::string& target, const std:
 
 FileResult PosixFileSystem::WriteLines(const std::string& name,
                                        const std::vector<std::string>& lines) {
-  if (name.empty()) return FromErrno(ENOENT);
   std::string data;
   for (const std::string& l : lines) {
     data += l;
     data += "\r\n";
   }
+  return WriteText(name, data);
+}
+
+FileResult PosixFileSystem::WriteText(const std::string& name, const std::string& data) {
+  if (name.empty()) return FromErrno(ENOENT);
   std::string target;
   if (!FollowLinks(Resolve(name), target)) return FromErrno(errno);
   struct stat st;

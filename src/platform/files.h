@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,9 @@ struct ReadLimits {
   std::size_t MaxLines = static_cast<std::size_t>(-1);
 };
 
+// Takes one line of a file being read; returns false to end the read.
+using LineTaker = std::function<bool(std::string_view line)>;
+
 // DOS wildcard matching, without regard to case. Mask and name are split
 // at their last "."; "*" matches the rest of its part, "?" one character or
 // the end of its part. A mask without "." matches names without one only;
@@ -72,8 +76,16 @@ class FileSystem {
   // The lines of a regular file; anything else is refused.
   virtual FileResult ReadLines(const std::string& name, ReadLimits limits,
                                std::vector<std::string>& lines) = 0;
+  // Hands the lines of a regular file to `take` one at a time, until it
+  // returns false or the file ends; only the line being read is held. A
+  // line longer than maxLineLength ends the read with a failure that names
+  // its number.
+  virtual FileResult ReadEachLine(const std::string& name, std::size_t maxLineLength,
+                                  const LineTaker& take) = 0;
   // Replaces (or creates) the file with these lines, each ended by CR LF.
   virtual FileResult WriteLines(const std::string& name, const std::vector<std::string>& lines) = 0;
+  // The same with the text already joined: the bytes as they are.
+  virtual FileResult WriteText(const std::string& name, const std::string& text) = 0;
   // Every entry of a directory ("" is the base directory), "." and ".."
   // included, with its attribute byte.
   virtual FileResult ListDirectory(const std::string& dir, std::vector<DirEntry>& entries) = 0;
@@ -89,7 +101,13 @@ class NoFileSystem : public FileSystem {
   FileResult ReadLines(const std::string&, ReadLimits, std::vector<std::string>&) override {
     return FileResult::Failure("no file services");
   }
+  FileResult ReadEachLine(const std::string&, std::size_t, const LineTaker&) override {
+    return FileResult::Failure("no file services");
+  }
   FileResult WriteLines(const std::string&, const std::vector<std::string>&) override {
+    return FileResult::Failure("no file services");
+  }
+  FileResult WriteText(const std::string&, const std::string&) override {
     return FileResult::Failure("no file services");
   }
   FileResult ListDirectory(const std::string&, std::vector<DirEntry>&) override {
@@ -110,7 +128,10 @@ class PosixFileSystem : public FileSystem {
   FileKind Kind(const std::string& name) override;
   FileResult ReadLines(const std::string& name, ReadLimits limits,
                        std::vector<std::string>& lines) override;
+  FileResult ReadEachLine(const std::string& name, std::size_t maxLineLength,
+                          const LineTaker& take) override;
   FileResult WriteLines(const std::string& name, const std::vector<std::string>& lines) override;
+  FileResult WriteText(const std::string& name, const std::string& text) override;
   FileResult ListDirectory(const std::string& dir, std::vector<DirEntry>& entries) override;
   bool SameFile(const std::string& a, const std::string& b) override;
 
@@ -127,6 +148,10 @@ class PosixFileSystem : public FileSystem {
   virtual int SysClose(int fd);                                                  // close
 
  private:
+  // Opens a regular file for reading and splits it into lines; `take` gets
+  // each line and whether it was cut at maxLineLength.
+  FileResult ScanLines(const std::string& name, std::size_t maxLineLength,
+                       const std::function<bool(std::string&& line, bool cut)>& take);
   FileResult WriteAll(int fd, const std::string& data);
   FileResult ReplaceRegular(const std::string& target, const std::string& data, bool existed,
                             mode_t mode, uid_t uid, gid_t gid);

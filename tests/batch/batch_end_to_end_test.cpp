@@ -264,10 +264,12 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
        p + "--at: '1+' is not a point such as -1+2j (try --help)"},
       {"--batch OK.XFR --csv out.csv --report=yes", 2, p + "--report takes no value (try --help)"},
       {"--batch OK.XFR --csv out.csv extra", 2, p + "unexpected argument 'extra' (try --help)"},
-      {"--batch NONE.XFR --csv out.csv", 1, p + "NONE.XFR: no such file"},
-      {"--batch sub --csv out.csv", 1, p + "sub: is a directory"},
+      {"--batch NONE.XFR --csv out.csv", 1, p + "NONE.XFR not found"},
+      {"--batch sub --csv out.csv", 1, p + "sub is not a regular file; nothing read."},
       {"--batch BIG.XFR --csv out.csv", 1,
-       p + "BIG.XFR: line 1: degree of numerator outside 0..20"},
+       p + "BIG.XFR line 1: degree outside 0..20; nothing read."},
+      {"--batch HUGE.XFR --csv out.csv", 1,
+       p + "HUGE.XFR line 2: number beyond " + BuildName + "'s range; nothing read."},
       {"--batch CONST.XFR --csv out.csv", 1,
        p + "Denominator order must be at least 1 for a root locus."},
       {"--batch HIGH.XFR --csv out.csv", 1, p + "Numerator order must not exceed denominator."},
@@ -280,6 +282,7 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
     TempDir dir;
     dir.Put("OK.XFR", Example("TYPE1.XFR"));
     dir.Put("BIG.XFR", " 25   : Degree of numerator\r\n");
+    dir.Put("HUGE.XFR", " 0\r\n 1E99999\r\n 1\r\n 1\r\n 1\r\n 1\r\n");
     dir.Put("CONST.XFR", " 0\r\n 1\r\n 0\r\n 2\r\n 1\r\n");
     dir.Put("HIGH.XFR", " 2\r\n 1\r\n 0\r\n 0\r\n 1\r\n 1\r\n 1\r\n 1\r\n");
     dir.Put("out.csv", "old\n");
@@ -289,8 +292,8 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
     EXPECT_EQ(b.Err, c.Line + "\n");
     EXPECT_EQ(b.Out, "");
     EXPECT_EQ(dir.Get("out.csv"), "old\n");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"BIG.XFR", "CONST.XFR", "HIGH.XFR", "OK.XFR",
-                                                     "out.csv", "sub"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"BIG.XFR", "CONST.XFR", "HIGH.XFR", "HUGE.XFR",
+                                                     "OK.XFR", "out.csv", "sub"}));
   }
 }
 
@@ -301,7 +304,7 @@ TEST(BatchEndToEnd, UnreadableFileIsRefused) {
   ASSERT_EQ(chmod((dir / "OK.XFR").c_str(), 0), 0);
   BatchRun b = RunBinary(dir, "--batch OK.XFR --csv out.csv");
   EXPECT_EQ(b.Exit, 1);
-  EXPECT_EQ(b.Err, std::string(BuildName) + ": OK.XFR: Permission denied\n");
+  EXPECT_EQ(b.Err, std::string(BuildName) + ": Cannot read OK.XFR: Permission denied\n");
   EXPECT_FALSE(dir.Has("out.csv"));
 }
 

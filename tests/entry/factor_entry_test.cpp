@@ -480,44 +480,6 @@ TEST(FactorEntry, RootsNotFoundEvenByTheFallbackEndTheProgram) {
   }
 }
 
-TEST(FactorEntry, PairingPutsEachRootNextToItsNearestConjugate) {
-  struct Case {
-    std::vector<Complex> in, paired, settled;
-  };
-  const Float r = 3.5e-9;  // a residue of a double root, far above the zero tolerance
-  const Case cases[] = {
-      {{{1, 2}, {3, 0}, {1, -2}}, {{1, 2}, {1, -2}, {3, 0}}, {{1, 2}, {1, -2}, {3, 0}}},
-      {{{1, 2}, {1, -2}}, {{1, 2}, {1, -2}}, {{1, 2}, {1, -2}}},
-      {{{5, 0}}, {{5, 0}}, {{5, 0}}},
-      // Equal imaginary parts: the real parts decide.
-      {{{1, 1}, {3, -1}, {1.5, 0}, {3, 1}, {1, -1}},
-       {{1, 1}, {1, -1}, {1.5, 0}, {3, 1}, {3, -1}},
-       {{1, 1}, {1, -1}, {1.5, 0}, {3, 1}, {3, -1}}},
-      // A residue with no conjugate stays put and becomes real.
-      {{{0.5, 0}, {0.5, r}, {2, 0}}, {{0.5, 0}, {0.5, r}, {2, 0}}, {{0.5, 0}, {0.5, 0}, {2, 0}}},
-      // One nearer its conjugate than itself pairs with it.
-      {{{0.5, r}, {2, 0}, {0.5, 0}},
-       {{0.5, r}, {0.5, 0}, {2, 0}},
-       {{0.5, r / 2}, {0.5, -r / 2}, {2, 0}}},
-      // A complex root in the last place becomes real.
-      {{{2, 0}, {1, 2}}, {{2, 0}, {1, 2}}, {{2, 0}, {1, 0}}},
-      // A repeated pair, each root a little off: exact pairs by the means.
-      {{{1, 2.25}, {1, 1.75}, {1.5, -2.25}, {0.5, -1.75}},
-       {{1, 2.25}, {1.5, -2.25}, {1, 1.75}, {0.5, -1.75}},
-       {{1.25, 2.25}, {1.25, -2.25}, {0.75, 1.75}, {0.75, -1.75}}},
-  };
-  for (const Case& tc : cases) {
-    const int n = static_cast<int>(tc.in.size());
-    ComplexVector v{};
-    for (int i = 0; i < n; ++i) v[i + 1] = tc.in[i];
-    PairNearestConjugates(v, n);
-    for (int i = 0; i < n; ++i) EXPECT_EQ(v[i + 1], tc.paired[i]) << "paired " << i << " of " << n;
-    SettleConjugatePairs(v, n);
-    for (int i = 0; i < n; ++i)
-      EXPECT_EQ(v[i + 1], tc.settled[i]) << "settled " << i << " of " << n;
-  }
-}
-
 // A real polynomial from its roots (a complex root stands for its pair),
 // lowest power first.
 std::vector<double> FromRoots(const std::vector<Complex>& roots) {

@@ -44,10 +44,13 @@ TEST(TfFileLimits, OrdersTooLongForAnIntegerAreRefused) {
     ScreenFixture f;
     f.state.Tf.DenCoef[0] = {7, 0};
     f.dir.Put("o.XFR", std::string(order) + "\r\n1\r\n1\r\n1\r\n1\r\n5\r\n");
-    f.Run(Keys().Enter().Enter(), ReadTfFile);
-    // A number too long for an integer is no number: a numerator of degree 0.
-    EXPECT_TRUE(f.state.TfDefined) << order;
-    EXPECT_EQ(f.state.Tf.NumOrder, 0) << order;
+    ASSERT_FALSE(f.Run(Keys().Enter().Enter(), ReadTfFile)) << order;
+    // A number too long for an integer is an order outside 0..20, not 0.
+    EXPECT_EQ(f.Line(4), "                  o.XFR line 1: degree outside 0..20; nothing read.")
+        << order;
+    EXPECT_FALSE(f.state.TfDefined) << order;
+    EXPECT_EQ(f.state.Tf.DenCoef[0], (Complex{7, 0})) << order;
+    EXPECT_EQ(f.state.GainLimit, 1) << order;
   }
 }
 

@@ -234,8 +234,11 @@ TEST(TfFile, ReadRefusalsChangeNothingButTheRememberedName) {
     std::string message;
   };
   const Case cases[] = {
-      {"order 21", "x.XFR: degree of numerator outside 0..20; nothing read."},
-      {"order -1", "x.XFR: degree of denominator outside 0..20; nothing read."},
+      {"order 21", "x.XFR line 1: degree outside 0..20; nothing read."},
+      {"order -1", "x.XFR line 3: degree outside 0..20; nothing read."},
+      {"huge order", "x.XFR line 1: degree outside 0..20; nothing read."},
+      {"huge gain",
+       "x.XFR line 6: number beyond " + std::string(BuildName) + "'s range; nothing read."},
       {"fifo", "x.XFR is not a regular file; nothing read."},
       {"dangling", "x.XFR is not a regular file; nothing read."},
   };
@@ -244,6 +247,8 @@ TEST(TfFile, ReadRefusalsChangeNothingButTheRememberedName) {
     f.state.LociValid = true;
     if (c.setup == "order 21") f.dir.Put("x.XFR", "21\r\n");
     if (c.setup == "order -1") f.dir.Put("x.XFR", "0\r\n1\r\n-1\r\n1\r\n");
+    if (c.setup == "huge order") f.dir.Put("x.XFR", "99999999999999999999999999\r\n1\r\n");
+    if (c.setup == "huge gain") f.dir.Put("x.XFR", "0\r\n1\r\n1\r\n1\r\n1\r\n1E+99999\r\n");
     if (c.setup == "fifo") {
       ASSERT_EQ(mkfifo((f.dir / "x.XFR").c_str(), 0644), 0);
     }
@@ -285,7 +290,7 @@ TEST(TfFile, NoMatchEmptiesTheRememberedName) {
   EXPECT_EQ(f.keysLeft, 0u);
 }
 
-TEST(TfFile, SplitAndFirstWord) {
+TEST(TfFile, SplitFileName) {
   struct Split {
     const char *full, *name, *ext;
   };
@@ -296,15 +301,6 @@ TEST(TfFile, SplitAndFirstWord) {
     SplitFileName(c.full, name, ext);
     EXPECT_EQ(name, c.name) << c.full;
     EXPECT_EQ(ext, c.ext) << c.full;
-  }
-  struct Word {
-    const char *line, *word;
-  };
-  for (const Word& c : {Word{"  1.5  : note", "1.5"}, Word{"7", "7"}, Word{"   ", ""},
-                        Word{"2\t: tab", "2\t:"}, Word{"", ""}}) {
-    std::string s = c.line;
-    FirstWord(s);
-    EXPECT_EQ(s, c.word) << c.line;
   }
 }
 

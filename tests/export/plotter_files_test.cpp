@@ -49,43 +49,6 @@ TEST(PlotterAxes, ValuesFromTheExtents) {
   }
 }
 
-TEST(PlotterAxes, CommandFileLines) {
-  AxisLine x{-4, 1, 0, 3}, y{-3, 1, 3, 3};
-  struct Case {
-    const char *line, *written;
-  };
-  const Case cases[] = {
-      {"# axis @XAXIS here", "-4 1 0 3 -1              @XAXIS  configuration"},
-      {"@YAXIS", "-3 1 3 3 -1              @YAXIS  configuration"},
-      {"@POLE then @YAXIS", "-3 1 3 3 -1              @YAXIS  configuration"},
-      {"x @POLE", "out/RUN1.POL          @POLE"},
-      {"@LOCI @ZERO", "out/RUN1.ZRO          @ZERO"},
-      {"@LOCI", "out/RUN1.LOC          @LOCI"},
-      {"@xaxis", "@xaxis"},
-      {"plain text", "plain text"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CommandFileLine(c.line, "out/RUN1", x, y), c.written);
-  EXPECT_EQ(CommandFileLine(std::string(100, 'a'), "B", x, y), std::string(80, 'a'));
-}
-
-TEST(PlotterAxes, BaseNames) {
-  struct Case {
-    const char *typed, *base;
-  };
-  const Case cases[] = {{"RUN1.DAT", "RUN1"},
-                        {"RUN1", "RUN1"},
-                        {"out.d/RUN1", "out.d/RUN1"},
-                        {"out.d/RUN1.x.y", "out.d/RUN1"},
-                        {"", ""},
-                        {".DAT", ""},
-                        {"out/", ""},
-                        {"out/.x", ""},
-                        {"RUN1  ", "RUN1"},
-                        {"..\\RUN1", ""}};
-  for (const Case& c : cases) EXPECT_EQ(PlotterBaseName(c.typed), c.base) << c.typed;
-  EXPECT_EQ(PlotterBaseName(std::string(90, 'r')), std::string(80, 'r'));
-}
-
 struct Plotter : ScreenFixture {
   Plotter() { FillResults(state, 3, 45, 2); }
   bool Write(const Keys& keys) {

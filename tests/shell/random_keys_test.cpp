@@ -149,6 +149,10 @@ class ConfinedFiles : public FileSystem {
                        std::vector<std::string>& lines) override {
     return inner_.ReadLines(name, limits, lines);
   }
+  FileResult ReadEachLine(const std::string& name, std::size_t maxLineLength,
+                          const LineTaker& take) override {
+    return inner_.ReadEachLine(name, maxLineLength, take);
+  }
   FileResult WriteLines(const std::string& name, const std::vector<std::string>& lines) override {
     if (name.find('/') != std::string::npos) {
       outside.push_back(name);
@@ -156,6 +160,14 @@ class ConfinedFiles : public FileSystem {
     }
     ++writes;
     return inner_.WriteLines(name, lines);
+  }
+  FileResult WriteText(const std::string& name, const std::string& text) override {
+    if (name.find('/') != std::string::npos) {
+      outside.push_back(name);
+      return FileResult::Failure("outside the run's directory");
+    }
+    ++writes;
+    return inner_.WriteText(name, text);
   }
   FileResult ListDirectory(const std::string& dir, std::vector<DirEntry>& entries) override {
     return inner_.ListDirectory(dir, entries);

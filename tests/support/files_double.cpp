@@ -60,6 +60,13 @@ FileResult FaultyFileSystem::WriteLines(const std::string& name,
   return r;
 }
 
+FileResult FaultyFileSystem::WriteText(const std::string& name, const std::string& text) {
+  current_ = Chosen(name);
+  FileResult r = PosixFileSystem::WriteText(name, text);
+  current_ = false;
+  return r;
+}
+
 bool FaultyFileSystem::Chosen(const std::string& name) const {
   return onlyFor_.empty() ||
          (name.size() >= onlyFor_.size() &&
@@ -70,6 +77,14 @@ FileResult FaultyFileSystem::ReadLines(const std::string& name, ReadLimits limit
                                        std::vector<std::string>& lines) {
   current_ = Chosen(name);
   FileResult r = PosixFileSystem::ReadLines(name, limits, lines);
+  current_ = false;
+  return r;
+}
+
+FileResult FaultyFileSystem::ReadEachLine(const std::string& name, std::size_t maxLineLength,
+                                          const LineTaker& take) {
+  current_ = Chosen(name);
+  FileResult r = PosixFileSystem::ReadEachLine(name, maxLineLength, take);
   current_ = false;
   return r;
 }

@@ -41,8 +41,11 @@ class FaultyFileSystem : public PosixFileSystem {
   FaultyFileSystem(std::string base, FaultAt at, int err, std::string onlyFor = {})
       : PosixFileSystem(std::move(base)), at_(at), err_(err), onlyFor_(std::move(onlyFor)) {}
   FileResult WriteLines(const std::string& name, const std::vector<std::string>& lines) override;
+  FileResult WriteText(const std::string& name, const std::string& text) override;
   FileResult ReadLines(const std::string& name, ReadLimits limits,
                        std::vector<std::string>& lines) override;
+  FileResult ReadEachLine(const std::string& name, std::size_t maxLineLength,
+                          const LineTaker& take) override;
   int Failures() const { return failures_; }
 
  protected:
