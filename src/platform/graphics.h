@@ -114,6 +114,9 @@ class Graphics {
   void OutText(std::string_view text);
   int TextWidth(std::string_view text) const;
   int TextHeight() const;
+  // Notes a mark drawn round (x, y), `radius` pixels each way, that a
+  // coarse display may show as the character `symbol`; draws nothing.
+  void NoteMark(int x, int y, int radius, char symbol);
   int GetPixel(int x, int y) const { return screen_.At(x, y); }
   void PutPixel(int x, int y, int colour) { screen_.Set(x, y, colour); }
 

@@ -34,11 +34,13 @@ void DrawPoleMark(Graphics& g, int x, int y, int size) {
   const int d = static_cast<int>(RoundHalf(static_cast<Float>(size) / 2));
   g.Line(x - d, y - d, x + d, y + d);
   g.Line(x - d, y + d, x + d, y - d);
+  g.NoteMark(x, y, d, 'x');
 }
 
 void DrawZeroMark(Graphics& g, int x, int y, int) {
   ThickLines thick(g);
   g.Circle(x, y, 10);
+  g.NoteMark(x, y, 10, 'o');
 }
 
 // Centre and radii are kept in fractions of a pixel, so that the circle

@@ -17,12 +17,14 @@ constexpr std::string_view kClearHome = "\x1b[0m\x1b[2J\x1b[H";
 PictureSize TerminalImageDisplay::Room(ImageProtocol protocol, const TerminalGeometry& geometry) {
   if (geometry.CellWidth <= 0 || geometry.CellHeight <= 0) return {};
   if (protocol == ImageProtocol::Kitty)
-    return {geometry.Cols * geometry.CellWidth, geometry.Rows * geometry.CellHeight};
+    return {RoomPixels(geometry.Cols, geometry.CellWidth),
+            RoomPixels(geometry.Rows, geometry.CellHeight)};
   PictureSize limit = AssumedSixelLimit;
   if (geometry.SixelMaxWidth > 0 && geometry.SixelMaxHeight > 0)
     limit = {geometry.SixelMaxWidth, geometry.SixelMaxHeight};
-  return {std::min(geometry.Cols * geometry.CellWidth, limit.Width),
-          std::min(std::max(1, geometry.Rows - 1) * geometry.CellHeight, limit.Height)};
+  return {
+      std::min(RoomPixels(geometry.Cols, geometry.CellWidth), limit.Width),
+      std::min(RoomPixels(std::max(1LL, geometry.Rows - 1LL), geometry.CellHeight), limit.Height)};
 }
 
 std::string TerminalImageDisplay::Frame(ImageProtocol protocol, const Framebuffer& screen,

@@ -11,6 +11,16 @@ namespace tarq::terminal {
 
 namespace {
 
+// The terminal's size in cells, the default where it claims more than any
+// terminal has.
+void MeasureCells(const TerminalSession& session, int& cols, int& rows) {
+  session.Size(cols, rows);
+  if (!SaneTerminalCells(cols) || !SaneTerminalCells(rows)) {
+    cols = 80;
+    rows = 25;
+  }
+}
+
 void SleepMs(int milliseconds) {
   timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
@@ -47,7 +57,7 @@ PlotDisplays::PlotDisplays(TerminalSession& session, TerminalDisplay& text, Keyb
       braille_([&session](std::string_view bytes) { session.Write(bytes); },
                [&session] {
                  TerminalSize size;
-                 session.Size(size.Cols, size.Rows);
+                 MeasureCells(session, size.Cols, size.Rows);
                  return size;
                },
                utf8, [&text] { text.Redraw(); }) {
@@ -115,7 +125,7 @@ TerminalReplies PlotDisplays::Ask() {
 
 TerminalGeometry PlotDisplays::Geometry() const {
   TerminalGeometry geometry;
-  session_.Size(geometry.Cols, geometry.Rows);
+  MeasureCells(session_, geometry.Cols, geometry.Rows);
   geometry.CellWidth = cellWidth_;
   geometry.CellHeight = cellHeight_;
   geometry.SixelMaxWidth = sixelMaxWidth_;
@@ -123,8 +133,10 @@ TerminalGeometry PlotDisplays::Geometry() const {
   if (geometry.CellWidth <= 0 || geometry.CellHeight <= 0) {
     // Many terminals also tell their size in pixels with the size in cells.
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 &&
-        ws.ws_col > 0 && ws.ws_row > 0) {
+    // A cell size out of the sane range is no answer.
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && SaneTerminalCells(ws.ws_col) &&
+        SaneTerminalCells(ws.ws_row) && SaneCellPixels(ws.ws_xpixel / ws.ws_col) &&
+        SaneCellPixels(ws.ws_ypixel / ws.ws_row)) {
       geometry.CellWidth = ws.ws_xpixel / ws.ws_col;
       geometry.CellHeight = ws.ws_ypixel / ws.ws_row;
     }
