@@ -184,7 +184,14 @@ void Graphics::Clear() {
 void Graphics::Close() {
   if (!open_) return;
   open_ = false;
-  if (display_ != nullptr) display_->Close();
+  if (display_ != nullptr) {
+    display_->SetPointerReadout(nullptr);
+    display_->Close();
+  }
+}
+
+void Graphics::SetPointerReadout(const PointerReadout* readout) {
+  if (open_ && display_ != nullptr) display_->SetPointerReadout(readout);
 }
 
 void Graphics::Show() {

@@ -79,6 +79,9 @@ class Graphics {
   void Close();
   // Hands the picture as it is now to the display.
   void Show();
+  // What the display may tell about the point under the pointer while the
+  // screen is open; null for nothing. Closing the screen drops it.
+  void SetPointerReadout(const PointerReadout* readout);
 
   int MaxX() const { return screen_.Width - 1; }
   int MaxY() const { return screen_.Height - 1; }

@@ -71,6 +71,17 @@ PictureSize FitPicture(const Framebuffer& screen, PictureSize room) {
   return Scaled(screen, 1.0 / divisor);
 }
 
+PictureSize FillPicture(const Framebuffer& screen, PictureSize room) {
+  if (screen.Width <= 0 || screen.Height <= 0) return {};
+  const PictureSize natural = Scaled(screen, 1);
+  const double w = std::clamp(room.Width, 1, MaxPictureSide),
+               h = std::clamp(room.Height, 1, MaxPictureSide);
+  const double factor = std::min(w / natural.Width, h / natural.Height);
+  // Rounded down, so that the picture never overhangs the room.
+  return {std::clamp(static_cast<int>(natural.Width * factor + 1e-9), 1, static_cast<int>(w)),
+          std::clamp(static_cast<int>(natural.Height * factor + 1e-9), 1, static_cast<int>(h))};
+}
+
 Framebuffer ResamplePicture(const Framebuffer& screen, PictureSize size) {
   Framebuffer picture;
   const int width = Capped(size.Width), height = Capped(size.Height);

@@ -33,6 +33,11 @@ int RoomPixels(long long count, long long cellPixels);
 // The room is capped at MaxPictureSide a side.
 PictureSize FitPicture(const Framebuffer& screen, PictureSize room);
 
+// The largest picture of `screen`'s shape (its pixel aspect corrected)
+// that fits `room`, by any factor: a resizable window's picture. At least
+// 1x1, at most MaxPictureSide a side.
+PictureSize FillPicture(const Framebuffer& screen, PictureSize room);
+
 // The framebuffer resampled to `size` (capped at MaxPictureSide a side):
 // each picture pixel takes colour 1 when any framebuffer pixel it covers
 // is not the background, else 0. Whole-factor enlargements repeat every

@@ -5,6 +5,7 @@
 #include "numeric/numtext.h"
 #include "plot/graphics_start.h"
 #include "plot/hardcopy.h"
+#include "plot/locus_readout.h"
 
 namespace tarq {
 
@@ -84,7 +85,10 @@ PlotWindow DrawPlot(Graphics& g, Console& console, const ProgramState& state) {
 
 void PlotLoci(Platform& p, ProgramState& state) {
   Graphics g(p.env, p.display);
-  DrawPlot(g, p.console, state);
+  const PlotWindow window = DrawPlot(g, p.console, state);
+  // The gain under the pointer, where the display can follow one.
+  const LocusReadout readout(state, window);
+  g.SetPointerReadout(&readout);
   g.Show();
   PrintResult printed;
   const int k = p.keyboard.ReadKey();

@@ -44,6 +44,27 @@ TEST(FitPicture, WholeFactorsKeepingTheAdaptersShape) {
   }
 }
 
+TEST(FillPicture, TheLargestOfTheScreensShapeByAnyFactor) {
+  struct Case {
+    int Width, Height;
+    double Aspect;
+    PictureSize Room, Expected;
+  } cases[] = {
+      {640, 480, 1.0, {640, 480}, {640, 480}},
+      {640, 480, 1.0, {1000, 600}, {800, 600}},    // the height limits
+      {640, 480, 1.0, {700, 2000}, {700, 525}},    // the width limits
+      {640, 480, 1.0, {100, 100}, {100, 75}},      // smaller than the screen
+      {640, 200, 0.4167, {900, 900}, {900, 675}},  // the CGA's picture is 4:3 too
+      {640, 480, 1.0, {0, -5}, {1, 1}},
+      {640, 480, 1.0, {100000, 100000}, {8192, 6144}},
+  };
+  for (const Case& c : cases) {
+    PictureSize size = FillPicture(Screen(c.Width, c.Height, c.Aspect), c.Room);
+    EXPECT_EQ(size, c.Expected) << c.Room.Width << "x" << c.Room.Height << " gave " << size.Width
+                                << "x" << size.Height;
+  }
+}
+
 TEST(RoomPixels, ChecksTheProductAndCapsIt) {
   struct Case {
     long long Count, Cell;

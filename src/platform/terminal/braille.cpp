@@ -129,6 +129,8 @@ TextPicture RenderBraille(const Framebuffer& screen, int cols, int rows, bool ut
     picture.Lines.push_back(std::move(line));
   }
   picture.Texts = texts;
+  picture.CellWidth = grid.CellWidth;
+  picture.CellHeight = grid.CellHeight;
   return picture;
 }
 

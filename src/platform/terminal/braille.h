@@ -18,9 +18,10 @@
 namespace tarq {
 
 struct TextPicture {
-  int Left = 0, Top = 0;           // cells before the picture, from 0
-  std::vector<std::string> Lines;  // the picture's rows, UTF-8 or ASCII
-  std::vector<CellText> Texts;     // the texts written in them, in picture cells
+  int Left = 0, Top = 0;                 // cells before the picture, from 0
+  std::vector<std::string> Lines;        // the picture's rows, UTF-8 or ASCII
+  std::vector<CellText> Texts;           // the texts written in them, in picture cells
+  double CellWidth = 0, CellHeight = 0;  // screen pixels a cell covers
 };
 
 TextPicture RenderBraille(const Framebuffer& screen, int cols, int rows, bool utf8);

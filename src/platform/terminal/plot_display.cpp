@@ -30,45 +30,69 @@ void SleepMs(int milliseconds) {
 }  // namespace
 
 bool OverText::Open(const Framebuffer& screen) {
+  inner_ = &owner_.Chosen();
   if (!inner_->Open(screen)) return false;
   shown_ = &screen;
-  text_.ShowGraphics([this] {
+  owner_.text_.ShowGraphics([this] {
     if (shown_ != nullptr) inner_->Show(*shown_);
   });
+  if (const CellMapping* cells = owner_.ShowingCells()) {
+    owner_.pointer_.Start(*cells);
+    if (!owner_.note_.empty()) owner_.pointer_.Say(owner_.note_);
+    owner_.note_.clear();
+  }
   return true;
 }
 
 void OverText::Show(const Framebuffer& screen) {
   shown_ = &screen;
-  inner_->Show(screen);
+  if (inner_ != nullptr) inner_->Show(screen);
+}
+
+void OverText::SetPointerReadout(const PointerReadout* readout) {
+  owner_.pointer_.SetReadout(readout);
+  if (inner_ != nullptr) inner_->SetPointerReadout(readout);
 }
 
 void OverText::Close() {
-  inner_->Close();
+  owner_.pointer_.Stop();
+  if (inner_ != nullptr) inner_->Close();
   shown_ = nullptr;
-  text_.ShowText();
+  owner_.text_.ShowText();
 }
 
-PlotDisplays::PlotDisplays(TerminalSession& session, TerminalDisplay& text, Keyboard& terminalKeys,
-                           const Environment& env, bool utf8)
+PlotDisplays::PlotDisplays(TerminalSession& session, TerminalDisplay& text,
+                           TerminalKeyboard& terminalKeys, const Environment& env, bool utf8)
     : session_(session),
       text_(text),
       terminalKeys_(terminalKeys),
+      setting_(ReadDisplaySetting(env)),
       braille_([&session](std::string_view bytes) { session.Write(bytes); },
                [&session] {
                  TerminalSize size;
                  MeasureCells(session, size.Cols, size.Rows);
                  return size;
                },
-               utf8, [&text] { text.Redraw(); }) {
-  DisplaySetting setting = ReadDisplaySetting(env);
+               utf8, [&text] { text.Redraw(); }),
+      shared_(terminalKeys, windowKeys_, SleepMs),
+      pointer_([&session](std::string_view bytes) { session.Write(bytes); }) {
+  terminalKeys_.OnMouse([this](const MouseEvent& event) { pointer_.Mouse(event); });
+}
+
+GraphicsDisplay& PlotDisplays::Chosen() {
+  if (!chosen_) Choose();
+  return *display_;
+}
+
+void PlotDisplays::Choose() {
+  chosen_ = true;
   TerminalReplies replies;
-  if (NeedsTerminalQuery(setting)) replies = Ask();
+  if (NeedsTerminalQuery(setting_)) replies = Ask();
   cellWidth_ = replies.CellWidth();
   cellHeight_ = replies.CellHeight();
   sixelMaxWidth_ = replies.SixelMaxWidth();
   sixelMaxHeight_ = replies.SixelMaxHeight();
-  kind_ = ChooseDisplay(setting, replies, WindowDisplay::BuiltIn());
+  kind_ = ChooseDisplay(setting_, replies, WindowDisplay::BuiltIn());
   switch (kind_) {
     case DisplayKind::Sixel:
     case DisplayKind::Kitty:
@@ -78,15 +102,29 @@ PlotDisplays::PlotDisplays(TerminalSession& session, TerminalDisplay& text, Keyb
           [this] { text_.Redraw(); });
       display_ = image_.get();
       break;
-    case DisplayKind::Window:
-      window_ = WindowDisplay::Create();
+    case DisplayKind::Window: {
+      std::string whyNot;
+      window_ = WindowDisplay::Create(&whyNot);
+      if (!window_) {
+        // No SDL2 here: the terminal shows the plot (the window is chosen
+        // only where the terminal shows no images), and says why.
+        kind_ = DisplayKind::Braille;
+        note_ = "TARQ: no plot window (" + whyNot + "); the plot is shown in the terminal";
+        break;
+      }
       windowOrBraille_ = std::make_unique<FallbackDisplay>(*window_, braille_);
-      shared_ = std::make_unique<SharedKeyboard>(terminalKeys_, *window_, SleepMs);
       display_ = windowOrBraille_.get();
       break;
+    }
     case DisplayKind::Braille:
       break;
   }
+}
+
+const CellMapping* PlotDisplays::ShowingCells() const {
+  if (braille_.IsOpen()) return &braille_;
+  if (image_) return image_.get();
+  return nullptr;
 }
 
 TerminalReplies PlotDisplays::Ask() {

@@ -68,6 +68,8 @@ class TerminalKeyboard : public Keyboard {
       : session_(session), display_(display), decoder_(utf8) {}
   bool KeyPressed() override;
   int ReadKey() override;
+  // Where the terminal's mouse reports go (they are never keys).
+  void OnMouse(std::function<void(const MouseEvent&)> handler) { onMouse_ = std::move(handler); }
 
  private:
   // One round of waiting: at most `timeoutMs` (-1: until something happens).
@@ -78,6 +80,7 @@ class TerminalKeyboard : public Keyboard {
   TerminalSession& session_;
   TerminalDisplay& display_;
   KeyDecoder decoder_;
+  std::function<void(const MouseEvent&)> onMouse_;
   Clock::time_point lastByte_{};
 };
 
