@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "numeric/locus.h"
 #include "platform/picture_scale.h"
 #include "platform/printer.h"
 #include "platform/terminal/braille_display.h"
@@ -66,6 +67,29 @@ ProgramState Degree20() {
     }
   s.ZeroCount = 10;
   for (int k = 1; k <= 10; ++k) s.ZeroList[k] = {-3.0 - k * 0.3, (k % 2 ? 1 : -1) * 0.5};
+  return s;
+}
+
+// examples/TYPE1.XFR, 1/(s^3 + 3s^2 + 2s) with K = 20, calculated with
+// the default settings: three branches of 46 rows.
+class Quiet : public LocusObserver {
+ public:
+  void GainStep(Float, Float) override {}
+  void ZeroSearchFailed(int) override {}
+};
+ProgramState Type1() {
+  ProgramState s;
+  InitTransferFunction(s.Tf);
+  InitSettings(s);
+  s.Tf.NumOrder = 0;
+  s.Tf.DenOrder = 3;
+  s.Tf.NumCoef[0] = {1, 0};
+  const Float den[] = {0, 2, 3, 1};
+  for (int i = 0; i <= 3; ++i) s.Tf.DenCoef[i] = {den[i], 0};
+  s.GainLimit = 20;
+  s.TfDefined = true;
+  Quiet quiet;
+  if (ComputeLoci(s, quiet) == LocusStatus::Finished) s.LociValid = true;
   return s;
 }
 
@@ -156,7 +180,7 @@ BENCHMARK(BM_SixelEncode)->Args({640, 480})->Args({1280, 960})->Unit(benchmark::
 // shows twice enlarged. The target is under 5 ms.
 void BM_PlotOnlyToImageTerminal(benchmark::State& st) {
   Rig rig;
-  const ProgramState s = Degree20();
+  const ProgramState s = st.range(1) == 0 ? Type1() : Degree20();
   const ImageProtocol protocol = st.range(0) == 0 ? ImageProtocol::Sixel : ImageProtocol::Kitty;
   TerminalGeometry geometry;
   geometry.Cols = 160;
@@ -170,9 +194,16 @@ void BM_PlotOnlyToImageTerminal(benchmark::State& st) {
     std::string frame = TerminalImageDisplay::Frame(protocol, g.Screen(), geometry);
     benchmark::DoNotOptimize(frame.data());
   }
-  st.SetLabel(protocol == ImageProtocol::Sixel ? "sixel" : "kitty");
+  st.SetLabel(std::string(protocol == ImageProtocol::Sixel ? "sixel" : "kitty") +
+              (st.range(1) == 0 ? ", TYPE1.XFR" : ", degree 20"));
 }
-BENCHMARK(BM_PlotOnlyToImageTerminal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arguments: sixel (0) or kitty (1); TYPE1.XFR (0) or the degree-20 system (1).
+BENCHMARK(BM_PlotOnlyToImageTerminal)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Start-up: the real program started on a pseudo-terminal, timed until
 // its first menu frame has arrived (the main menu's title), then ended.

@@ -134,6 +134,39 @@ TEST_F(WindowOnX, AResizedWindowShowsThePictureScaledAndCentred) {
   EXPECT_EQ(wrong, 0) << "pixels off the scaled, centred picture";
 }
 
+// A readout that names the screen point it is asked about.
+class EchoReadout : public PointerReadout {
+ public:
+  std::string Describe(double x, double y, double) const override {
+    return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+  }
+};
+
+TEST_F(WindowOnX, TheMouseOverThePictureSetsTheReadingInTheTitle) {
+  EchoReadout readout;
+  ASSERT_TRUE(window_->Open(KnownPicture()));
+  window_->SetPointerReadout(&readout);
+  Keys(0);
+  std::optional<std::string> id;
+  for (int i = 0; i < 100 && !id; ++i) {
+    id = x_->FindWindow(WindowDisplay::Title);
+    if (!id) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(id);
+  // The window shows the 200x150 screen five times enlarged.
+  ASSERT_TRUE(x_->Run("xdotool mousemove --window " + *id + " 100 60"));
+  std::string title;
+  for (int i = 0; i < 100 && title != "TARQ plot: 20,12"; ++i) {
+    window_->PollKey();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    title = x_->Run("xdotool getwindowname " + *id).value_or("");
+    while (!title.empty() && title.back() == '\n') title.pop_back();
+  }
+  EXPECT_EQ(title, "TARQ plot: 20,12");
+  EXPECT_EQ(window_->PollKey(), std::nullopt) << "the mouse is no key";
+  window_->SetPointerReadout(nullptr);
+}
+
 TEST_F(WindowOnX, KeysArriveAsPcKeyCodesAndClosingCountsAsEsc) {
   ASSERT_TRUE(window_->Open(KnownPicture()));
   Keys(0);

@@ -56,9 +56,19 @@ bool LastX(const std::string& pane, int& col, int& row) {
   return true;
 }
 
-// An SGR mouse motion report at a cell, typed into the pane as bytes.
-void MoveMouse(TmuxPane& pane, int col, int row) {
-  std::string report = "\x1b[<35;" + std::to_string(col) + ";" + std::to_string(row) + "M";
+// An SGR mouse report at a cell, typed into the pane as bytes: motion, or
+// a left click (press and release).
+void MoveMouse(TmuxPane& pane, int col, int row, bool click = false) {
+  std::string at = ";";
+  at += std::to_string(col);
+  at += ";";
+  at += std::to_string(row);
+  std::string report = "\x1b[<";
+  if (click) {
+    report.append("0").append(at).append("M\x1b[<0").append(at).append("m");
+  } else {
+    report.append("35").append(at).append("M");
+  }
   std::string hex = "-H";
   for (unsigned char c : report) {
     char byte[4];
@@ -100,7 +110,14 @@ TEST(PlotInTmux, LabelsAsTextTheGainInTheTitleAndTheTerminalRestored) {
   MoveMouse(pane, col - 2, row);
   EXPECT_TRUE(WaitForTitle(pane, "k = ", title)) << title;
   EXPECT_NE(title.find("zeta = 1"), std::string::npos) << "a real closed-loop pole: " << title;
-  // The motion closed nothing: the plot is still there.
+  // A click pins the reading: moving on changes nothing.
+  const std::string pinned = title + " [pinned]";
+  MoveMouse(pane, col - 2, row, true);
+  EXPECT_TRUE(WaitForTitle(pane, pinned, title)) << title;
+  MoveMouse(pane, col, row);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_NE(pane.Format("#{pane_title}").find("[pinned]"), std::string::npos);
+  // Motion and clicks closed nothing: the plot is still there.
   EXPECT_NE(pane.Capture().find("-0.5"), std::string::npos) << pane.Last();
 
   // A key closes it: the menu back, mouse reporting off, the title back.

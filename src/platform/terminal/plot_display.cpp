@@ -87,7 +87,11 @@ GraphicsDisplay& PlotDisplays::Chosen() {
 void PlotDisplays::Choose() {
   chosen_ = true;
   TerminalReplies replies;
-  if (NeedsTerminalQuery(setting_)) replies = Ask();
+  if (NeedsTerminalQuery(setting_)) {
+    replies = Ask();
+    // Keys typed while the terminal answered still count.
+    terminalKeys_.Feed(replies.Leftover());
+  }
   cellWidth_ = replies.CellWidth();
   cellHeight_ = replies.CellHeight();
   sixelMaxWidth_ = replies.SixelMaxWidth();
@@ -128,8 +132,8 @@ const CellMapping* PlotDisplays::ShowingCells() const {
 }
 
 TerminalReplies PlotDisplays::Ask() {
-  // The answers come as input; keys typed in these few milliseconds are
-  // lost, since the key decoder only ever sees what it reads itself.
+  // The answers come as input; the keys typed meanwhile are handed to the
+  // key decoder afterwards.
   TerminalReplies replies;
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + std::chrono::milliseconds(DisplayQueryTimeoutMs);

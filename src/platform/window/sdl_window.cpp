@@ -42,19 +42,33 @@ struct OutsideLeakCheck {
 
 // The SDL functions the window uses, from the loaded library.
 struct Sdl {
-#define TARQ_SDL_FUNCTIONS(X)                                                              \
-  X(SDL_SetHint)                                                                           \
-  X(SDL_InitSubSystem)                                                                     \
-  X(SDL_QuitSubSystem)                                                                     \
-  X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_StartTextInput) X(SDL_StopTextInput)      \
-      X(SDL_PumpEvents) X(SDL_FlushEvents) X(SDL_PollEvent) X(SDL_GetDesktopDisplayMode)   \
-          X(SDL_GetWindowSurface) X(SDL_MapRGB) X(SDL_FillRect) X(SDL_UpdateWindowSurface) \
-              X(SDL_RaiseWindow) X(SDL_SetWindowTitle) X(SDL_GetWindowSize)                \
-                  X(SDL_SetWindowMinimumSize)
-#define TARQ_SDL_MEMBER(name) decltype(&::name) name = nullptr;
-  TARQ_SDL_FUNCTIONS(TARQ_SDL_MEMBER)
-#undef TARQ_SDL_MEMBER
+  decltype(&::SDL_SetHint) SDL_SetHint = nullptr;
+  decltype(&::SDL_InitSubSystem) SDL_InitSubSystem = nullptr;
+  decltype(&::SDL_QuitSubSystem) SDL_QuitSubSystem = nullptr;
+  decltype(&::SDL_CreateWindow) SDL_CreateWindow = nullptr;
+  decltype(&::SDL_DestroyWindow) SDL_DestroyWindow = nullptr;
+  decltype(&::SDL_StartTextInput) SDL_StartTextInput = nullptr;
+  decltype(&::SDL_StopTextInput) SDL_StopTextInput = nullptr;
+  decltype(&::SDL_PumpEvents) SDL_PumpEvents = nullptr;
+  decltype(&::SDL_FlushEvents) SDL_FlushEvents = nullptr;
+  decltype(&::SDL_PollEvent) SDL_PollEvent = nullptr;
+  decltype(&::SDL_GetDesktopDisplayMode) SDL_GetDesktopDisplayMode = nullptr;
+  decltype(&::SDL_GetWindowSurface) SDL_GetWindowSurface = nullptr;
+  decltype(&::SDL_MapRGB) SDL_MapRGB = nullptr;
+  decltype(&::SDL_FillRect) SDL_FillRect = nullptr;
+  decltype(&::SDL_UpdateWindowSurface) SDL_UpdateWindowSurface = nullptr;
+  decltype(&::SDL_RaiseWindow) SDL_RaiseWindow = nullptr;
+  decltype(&::SDL_SetWindowTitle) SDL_SetWindowTitle = nullptr;
+  decltype(&::SDL_SetWindowMinimumSize) SDL_SetWindowMinimumSize = nullptr;
 };
+
+// One function of the library; false (the reason in `failure`) without it.
+template <typename Function>
+bool Load(void* handle, Function& function, const char* name, std::string& failure) {
+  function = reinterpret_cast<Function>(dlsym(handle, name));
+  if (function == nullptr) failure = std::string("SDL2 has no ") + name;
+  return function != nullptr;
+}
 
 // Loads SDL2 once; null (with the reason in `error`) when it cannot.
 // TARQ_SDL2_LIBRARY names another file to load, for a packager or a test.
@@ -71,14 +85,27 @@ const Sdl* LoadSdl(std::string& error) {
     if (handle == nullptr) {
       const char* why = dlerror();
       failure = why != nullptr ? why : std::string("cannot load ") + file;
+    } else {
+      [[maybe_unused]] bool all =
+          Load(handle, sdl.SDL_SetHint, "SDL_SetHint", failure) &&
+          Load(handle, sdl.SDL_InitSubSystem, "SDL_InitSubSystem", failure) &&
+          Load(handle, sdl.SDL_QuitSubSystem, "SDL_QuitSubSystem", failure) &&
+          Load(handle, sdl.SDL_CreateWindow, "SDL_CreateWindow", failure) &&
+          Load(handle, sdl.SDL_DestroyWindow, "SDL_DestroyWindow", failure) &&
+          Load(handle, sdl.SDL_StartTextInput, "SDL_StartTextInput", failure) &&
+          Load(handle, sdl.SDL_StopTextInput, "SDL_StopTextInput", failure) &&
+          Load(handle, sdl.SDL_PumpEvents, "SDL_PumpEvents", failure) &&
+          Load(handle, sdl.SDL_FlushEvents, "SDL_FlushEvents", failure) &&
+          Load(handle, sdl.SDL_PollEvent, "SDL_PollEvent", failure) &&
+          Load(handle, sdl.SDL_GetDesktopDisplayMode, "SDL_GetDesktopDisplayMode", failure) &&
+          Load(handle, sdl.SDL_GetWindowSurface, "SDL_GetWindowSurface", failure) &&
+          Load(handle, sdl.SDL_MapRGB, "SDL_MapRGB", failure) &&
+          Load(handle, sdl.SDL_FillRect, "SDL_FillRect", failure) &&
+          Load(handle, sdl.SDL_UpdateWindowSurface, "SDL_UpdateWindowSurface", failure) &&
+          Load(handle, sdl.SDL_RaiseWindow, "SDL_RaiseWindow", failure) &&
+          Load(handle, sdl.SDL_SetWindowTitle, "SDL_SetWindowTitle", failure) &&
+          Load(handle, sdl.SDL_SetWindowMinimumSize, "SDL_SetWindowMinimumSize", failure);
     }
-#define TARQ_SDL_LOAD(name)                                                    \
-  if (handle != nullptr && failure.empty()) {                                  \
-    sdl.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));      \
-    if (sdl.name == nullptr) failure = std::string(file) + " has no " + #name; \
-  }
-    TARQ_SDL_FUNCTIONS(TARQ_SDL_LOAD)
-#undef TARQ_SDL_LOAD
   }
   error = failure;
   return failure.empty() ? &sdl : nullptr;
