@@ -292,10 +292,16 @@ TEST(Renderer, LeavesTheCursorBelowTheLastUsedRow) {
   EXPECT_EQ(renderer.LastUsedRow(), 10);
 
   char buf[64];
-  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 6)), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[6;1H\r\n");
-  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 25)),
-            "\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n");
-  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 0)), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[1;1H");
+  // Mouse reporting goes off on every way out; the title comes back
+  // while the plot has it saved.
+  const std::string reset = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1003l\x1b[?1006l";
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 6)), reset + "\x1b[6;1H\r\n");
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 25)), reset + "\x1b[25;1H\r\n");
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 0)), reset + "\x1b[1;1H");
+  SetPointerReporting(true);
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 99999)),
+            "\x1b[23;0t" + reset + "\x1b[99999;1H\r\n");
+  SetPointerReporting(false);
 }
 
 TEST(Renderer, SizeNoticeSaysWhatIsNeeded) {

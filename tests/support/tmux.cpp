@@ -118,6 +118,12 @@ void TmuxPane::Resize(int cols, int rows) {
   Tmux("resize-window -t tarq -x " + std::to_string(cols) + " -y " + std::to_string(rows));
 }
 
+std::string TmuxPane::Format(const std::string& format) {
+  std::string value = Tmux("display-message -p -t tarq " + ShellQuote(format));
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
 void TmuxPane::Kill() { Tmux("kill-pane -t tarq"); }
 
 int TmuxPane::PanePid() {

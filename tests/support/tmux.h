@@ -52,6 +52,8 @@ class TmuxPane {
   void Resize(int cols, int rows);
   // The process id of the pane's shell; the command is its child.
   int PanePid();
+  // A tmux format of the pane ("#{pane_title}", "#{mouse_any_flag}").
+  std::string Format(const std::string& format);
   // Closes the pane as a terminal window that is shut: its program gets a
   // hang-up.
   void Kill();

@@ -1,5 +1,7 @@
 #include "platform/terminal/renderer.h"
 
+#include <csignal>
+
 #include "platform/terminal/cp437.h"
 
 namespace tarq::terminal {
@@ -52,9 +54,17 @@ std::string SizeNotice(int cols, int rows) {
          "Please enlarge the window; TARQ goes on when it fits.";
 }
 
+namespace {
+volatile sig_atomic_t pointerReporting = 0;
+}  // namespace
+
+void SetPointerReporting(bool on) { pointerReporting = on ? 1 : 0; }
+
 std::size_t FormatLeaveSequence(char* buf, int lastUsedRow) {
-  static constexpr char kReset[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[";
+  static constexpr char kReset[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1003l\x1b[?1006l\x1b[";
   std::size_t n = 0;
+  if (pointerReporting != 0)
+    for (const char* p = "\x1b[23;0t"; *p != '\0'; ++p) buf[n++] = *p;
   for (const char* p = kReset; *p != '\0'; ++p) buf[n++] = *p;
   int row = lastUsedRow < 1 ? 1 : lastUsedRow;
   char digits[12];

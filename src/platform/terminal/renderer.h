@@ -36,6 +36,10 @@ std::string SizeNotice(int cols, int rows);
 // Returns the length. It allocates nothing and calls nothing but
 // arithmetic, so a signal handler may use it.
 std::size_t FormatLeaveSequence(char* buf, int lastUsedRow);
+// Whether the plot has mouse reporting on and the title saved: the leave
+// sequence then also gives the title back. (Mouse reporting is switched
+// off by every leave sequence.) Safe to read from a signal handler.
+void SetPointerReporting(bool on);
 
 class ScreenRenderer {
  public:

@@ -103,6 +103,10 @@ void TerminalKeyboard::Pump(int timeoutMs) {
       auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_);
       decoder_.Timeout(static_cast<int>(quiet.count()));
     }
+    while (decoder_.HasMouse()) {
+      MouseEvent event = decoder_.TakeMouse();
+      if (onMouse_) onMouse_(event);
+    }
   } catch (const TerminalGone&) {
     EndProgram(InputGoneExitCode);
   }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -68,6 +69,13 @@ class TerminalKeyboard : public Keyboard {
       : session_(session), display_(display), decoder_(utf8) {}
   bool KeyPressed() override;
   int ReadKey() override;
+  // Bytes read by someone else (keys typed while the terminal was asked
+  // something), decoded as if they had just arrived.
+  void Feed(std::string_view bytes) {
+    for (char c : bytes) decoder_.Add(static_cast<std::uint8_t>(c));
+  }
+  // Where the terminal's mouse reports go (they are never keys).
+  void OnMouse(std::function<void(const MouseEvent&)> handler) { onMouse_ = std::move(handler); }
 
  private:
   // One round of waiting: at most `timeoutMs` (-1: until something happens).
@@ -78,6 +86,7 @@ class TerminalKeyboard : public Keyboard {
   TerminalSession& session_;
   TerminalDisplay& display_;
   KeyDecoder decoder_;
+  std::function<void(const MouseEvent&)> onMouse_;
   Clock::time_point lastByte_{};
 };
 
