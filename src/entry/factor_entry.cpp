@@ -68,7 +68,7 @@ bool TryFindRoots(const LocusSolvers& solvers, const MonicPolynomial& m, const C
 
 bool TryFallback(const LocusSolvers& solvers, const MonicPolynomial& m, ComplexVector& roots) {
   int found = 0;
-  return solvers.Fallback(m.Order, m.Coef, ZeroTolerance, MaxIterations, found, roots) &&
+  return solvers.Fallback(m.Order, m.Coef, ZeroTolerance, MaxIterations, found, roots, {}) &&
          found == m.Order;
 }
 

@@ -14,9 +14,10 @@ void MarkEmpty(ComplexVector& row, int count) {
 }
 
 // Solves one polynomial into roots[1..count]; the fallback takes over where
-// the Laguerre finder reports an error. Returns the root count.
+// the Laguerre finder reports an error, starting from `previous` (the roots
+// of the gain step before) when there are any. Returns the root count.
 int SolvePolynomial(const LocusSolvers& solvers, int degree, const ComplexVector& poly,
-                    Complex guess, ComplexVector& roots) {
+                    Complex guess, std::span<const Complex> previous, ComplexVector& roots) {
   int work = degree;
   ComplexVector consumed = poly;
   ComplexVector values;
@@ -26,7 +27,7 @@ int SolvePolynomial(const LocusSolvers& solvers, int degree, const ComplexVector
       solvers.Find(work, consumed, guess, ZeroTolerance, MaxIterations, count, roots, values, iter);
   if (error != RootsFound) {
     int again = 0;
-    if (solvers.Fallback(degree, poly, ZeroTolerance, MaxIterations, again, roots))
+    if (solvers.Fallback(degree, poly, ZeroTolerance, MaxIterations, again, roots, previous))
       count = again;
     else if (error != RootNotFound)
       count = 0;
@@ -51,7 +52,20 @@ bool FindZeros(ProgramState& state, LocusObserver& observer, const LocusSolvers&
     state.ZeroCount = 0;
     (void)solvers.Find(degree, poly, state.RootSeed, ZeroTolerance, MaxIterations, state.ZeroCount,
                        state.ZeroList, values, iter);
-    if (state.ZeroCount == order) break;
+    if (state.ZeroCount == order) {
+      // Zeros of a numerator the asymmetry step changed are zeros of another
+      // polynomial: they are polished on the numerator itself, all at once,
+      // and where they do not settle there the numerator is solved afresh.
+      if (tries > 5) {
+        int count = 0;
+        ComplexVector zeros = state.ZeroList;
+        if (solvers.Fallback(order, numerator, ZeroTolerance, MaxIterations, count, zeros,
+                             std::span<const Complex>(state.ZeroList).subspan(1, order)) &&
+            count == order)
+          state.ZeroList = zeros;
+      }
+      break;
+    }
     observer.ZeroSearchFailed(tries);
     if (tries >= 5)
       for (int j = 1; j <= order; j += 2)
@@ -62,7 +76,7 @@ bool FindZeros(ProgramState& state, LocusObserver& observer, const LocusSolvers&
     if (tries >= MaxZeroTries) {
       int count = 0;
       ComplexVector zeros = state.ZeroList;
-      if (solvers.Fallback(order, numerator, ZeroTolerance, MaxIterations, count, zeros) &&
+      if (solvers.Fallback(order, numerator, ZeroTolerance, MaxIterations, count, zeros, {}) &&
           count == order) {
         state.ZeroList = zeros;
         state.ZeroCount = count;
@@ -113,13 +127,18 @@ LocusStatus ComputeLoci(ProgramState& state, LocusObserver& observer, const Locu
   }
 
   int branches = 0;
+  int previous = 0;  // the root count of the step before
   for (int i = 0; i <= n; ++i) {
     const Float gain = ScheduledGain(state.GainLimit, state.Set.GainExponent, i, n);
     observer.GainStep(gain, static_cast<Float>(100 * i) / static_cast<Float>(n));
     ComplexVector poly = den;
     for (int j = tf.NumOrder; j >= 0; --j) poly[j].Re = num[j].Re * gain + den[j].Re;
     ComplexVector& row = state.Loci[i];
-    const int count = SolvePolynomial(solvers, tf.DenOrder, poly, state.RootSeed, row);
+    const std::span<const Complex> before =
+        i > 0 ? std::span<const Complex>(state.Loci[i - 1]).subspan(1, previous)
+              : std::span<const Complex>();
+    const int count = SolvePolynomial(solvers, tf.DenOrder, poly, state.RootSeed, before, row);
+    previous = count;
     branches = std::max(branches, count);
     // A row that lost a root to a cancelled leading coefficient leaves the
     // seed alone; a seed that overflowed starts again from 0.

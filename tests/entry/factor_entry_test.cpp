@@ -442,12 +442,13 @@ TEST(FactorEntry, BoundedRetriesThenTheFallback) {
   const TransferFunction tf = Tf({6, 5, 1}, {1, 1});
   int fallbackCalls = 0;
   const FallbackSolver fallback = [&](int degree, const ComplexVector& poly, Float tol, int maxIter,
-                                      int& numRoots, ComplexVector& roots) {
+                                      int& numRoots, ComplexVector& roots,
+                                      std::span<const Complex> start) {
     ++fallbackCalls;
     if (degree == 2) {
       EXPECT_EQ(poly[1].Re, 5);  // as it was, not the perturbed one
     }
-    return SolveAllRoots(degree, poly, tol, maxIter, numRoots, roots);
+    return SolveAllRoots(degree, poly, tol, maxIter, numRoots, roots, start);
   };
   const DefaultFactors d = FindDefaultFactors(console, rng, tf, {finder.Finder(), fallback});
   // MaxZeroTries + 1 numerator searches, then the denominator's single one.
@@ -463,8 +464,8 @@ TEST(FactorEntry, RootsNotFoundEvenByTheFallbackEndTheProgram) {
     numRoots = 0;
     return RootNotFound;
   };
-  const FallbackSolver noFallback = [](int, const ComplexVector&, Float, int, int&,
-                                       ComplexVector&) { return false; };
+  const FallbackSolver noFallback = [](int, const ComplexVector&, Float, int, int&, ComplexVector&,
+                                       std::span<const Complex>) { return false; };
   for (const TransferFunction& tf : {Tf({1}, {2, 3, 1}), Tf({2, 1}, {1, 1})}) {
     Console console;
     Random rng;

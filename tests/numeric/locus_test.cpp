@@ -333,9 +333,8 @@ TEST(ComputeLoci, ZeroSearchIsBoundedAndHandedToTheFallback) {
     ProgramState s = Defined({2, 3, 1}, {1, 3, 3, 1}, 1);
     LocusSolvers solvers;
     solvers.Find = never;
-    solvers.Fallback = [](int, const ComplexVector&, Float, int, int&, ComplexVector&) {
-      return false;
-    };
+    solvers.Fallback = [](int, const ComplexVector&, Float, int, int&, ComplexVector&,
+                          std::span<const Complex>) { return false; };
     Recorder r;
     ASSERT_EQ(ComputeLoci(s, r, solvers), LocusStatus::ZerosIncomplete);
     EXPECT_EQ(r.failures.size(), static_cast<std::size_t>(MaxZeroTries));
