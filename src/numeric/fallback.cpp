@@ -191,20 +191,28 @@ Pair<T> TwoProduct(T a, const Pair<T>& x, T b, const Pair<T>& y) {
   return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
-// p(z) as accurately as if computed in twice the precision of T, p'(z) and
-// p''(z) / 2 in T (compensated Horner: the rounding errors of each step are
-// found exactly and carried through a second Horner scheme).
-template <class T>
+// p(z) in Float as accurately as if computed in twice its precision
+// (compensated Horner: the rounding errors of each step are found exactly
+// and carried through a second Horner scheme), p'(z) and p''(z) / 2 in
+// Wide, and the rounding error bound of p'(z).
 struct Accurate {
-  Z<T> p, dp, half2;
+  Z<Float> p;
+  Z<Wide> dp, half2;
+  Wide dpBound;
 };
-template <class T>
-Accurate<T> EvaluateCompensated(const Coefficients<T>& a, int m, Z<T> z) {
+Accurate EvaluateCompensated(const Coefficients<Float>& a, int m, Z<Float> z) {
+  using T = Float;
   const Pair<T> zr = Split(z.re), zi = Split(z.im);
-  Z<T> p = a[m], error{}, dp{}, half2{};
+  const Z<Wide> zw{z.re, z.im};
+  const Wide r = Abs(zw);
+  Z<T> p = a[m], error{};
+  Z<Wide> dp{}, half2{};
+  Wide dpBound = 0, size = Abs(Z<Wide>{a[m].re, a[m].im});
   for (int i = m - 1; i >= 0; --i) {
-    half2 = half2 * z + dp;
-    dp = dp * z + p;
+    half2 = half2 * zw + dp;
+    dp = dp * zw + Z<Wide>{p.re, p.im};
+    dpBound = dpBound * r + size;
+    size = size * r + Abs(Z<Wide>{a[i].re, a[i].im});
     const Pair<T> pr = Split(p.re), pi = Split(p.im);
     const Pair<T> p1 = TwoProduct(p.re, pr, z.re, zr), p2 = TwoProduct(p.im, pi, z.im, zi);
     const Pair<T> p3 = TwoProduct(p.re, pr, z.im, zi), p4 = TwoProduct(p.im, pi, z.re, zr);
@@ -214,31 +222,35 @@ Accurate<T> EvaluateCompensated(const Coefficients<T>& a, int m, Z<T> z) {
     error = error * z + local;
     p = {t1.hi, t2.hi};
   }
-  return {p + error, dp, half2};
+  constexpr Wide eps = std::numeric_limits<Wide>::epsilon();
+  return {p + error, dp, half2, 4 * static_cast<Wide>(m) * eps * dpBound};
 }
 
 // Newton steps in Float on the accurately evaluated polynomial, each
 // shorter than half the way to the nearest other root, while they make the
 // value smaller: with the value good to twice the precision of Float, the
 // root ends within rounding of the exact one. A step whose predicted error
-// |p''/2p'| |dz|^2 is below the precision of Float, well inside Newton's
-// region of quadratic convergence, is the last and taken without a check.
-// A root that no step improves keeps its value.
+// is below the precision of Float is the last and taken without a check;
+// the prediction counts the quadratic term |p''/2p'| |dz|^2 and the
+// relative error of p' times |dz|. A root that no step improves keeps its
+// value.
 void Polish(const Coefficients<Float>& a, int m, Z<Float>& z, Float nearest) {
-  constexpr Float eps = std::numeric_limits<Float>::epsilon();
-  constexpr int Steps = 5;
-  Accurate<Float> h = EvaluateCompensated(a, m, z);
+  constexpr Wide eps = std::numeric_limits<Float>::epsilon();
+  constexpr int Steps = 6;
+  Accurate h = EvaluateCompensated(a, m, z);
   for (int step = 0; step < Steps && Norm(h.p) > 0; ++step) {
-    const Z<Float> dz = Divide(h.p, h.dp);
-    const Float size = Norm(dz);
-    if (!Finite(dz) || 4 * size >= nearest * nearest) return;
-    const Float t = Norm(h.half2) * size / Norm(h.dp);  // (|p''/2p'| |dz|)^2
-    if (t <= Float(0.01) && t * size <= eps * eps * Norm(z)) {
+    const Z<Wide> dzw = Divide(Z<Wide>{h.p.re, h.p.im}, h.dp);
+    const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
+    const Wide size = Norm(dzw);
+    if (!Finite(dz) || 4 * size >= Wide(nearest) * nearest) return;
+    // The contraction of this step: quadratic term plus derivative error.
+    const Wide rate = std::sqrt(Norm(h.half2) * size / Norm(h.dp)) + h.dpBound / Abs(h.dp);
+    if (rate <= Wide(0.1) && rate * rate * size <= eps * eps * Norm(z)) {
       z = z - dz;
       return;
     }
     const Z<Float> next = z - dz;
-    const Accurate<Float> hn = EvaluateCompensated(a, m, next);
+    const Accurate hn = EvaluateCompensated(a, m, next);
     if (!(Norm(hn.p) < Norm(h.p))) return;
     z = next;
     h = hn;
@@ -270,6 +282,8 @@ bool Newton(const Coefficients<Wide>& a, int m, Z<Wide>& z) {
 // `error` holds each root's |p| plus the rounding error of evaluating it.
 std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m, Roots<Wide>& z,
                                              const Sizes<Wide>& error) {
+  const bool real =
+      std::all_of(a.begin(), a.begin() + m + 1, [](const Z<Wide>& c) { return c.im == 0; });
   Sizes<Wide> radius{};
   const Wide lead = Abs(a[m]);
   for (int k = 0; k < m; ++k) {
@@ -301,6 +315,8 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
     mean = {mean.re / q, mean.im / q};
     for (int k = 0; k < m; ++k)
       if (group[k] == g) reach = std::max(reach, Abs(z[k] - mean) + radius[k]);
+    // A real polynomial's multiple root within reach of the axis is real.
+    if (real && std::fabs(mean.im) <= reach) mean.im = 0;
     // The (q-1)th derivative, divided by (q-1)!.
     Coefficients<Wide> d{};
     const int n = m - q + 1;
@@ -312,6 +328,12 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
     }
     Z<Wide> c = mean;
     if (!Newton(d, n, c) || !(Abs(c - mean) <= reach)) continue;
+    // Then to the rounding of Float, on the accurately evaluated derivative.
+    Coefficients<Float> df{};
+    for (int i = 0; i <= n; ++i) df[i] = {static_cast<Float>(d[i].re), static_cast<Float>(d[i].im)};
+    Z<Float> root{static_cast<Float>(c.re), static_cast<Float>(c.im)};
+    Polish(df, n, root, std::numeric_limits<Float>::infinity());
+    c = {root.re, root.im};
     for (int k = 0; k < m; ++k)
       if (group[k] == g) z[k] = c, clustered[k] = true;
   }

@@ -327,7 +327,7 @@ TEST(ComputeLoci, ZeroSearchIsBoundedAndHandedToTheFallback) {
     EXPECT_EQ(s.ZeroCount, 2);
     EXPECT_LT(RootSetError({{-1, 0}, {-2, 0}}, s.ZeroList, 2), 1e-12);
     EXPECT_EQ(s.BranchCount, 3);  // the rows came from the fallback too
-    EXPECT_LT(RootSetError({{-1, 0}, {-1, 0}, {-1, 0}}, s.Loci[0], 3), 1e-4);
+    EXPECT_LT(RootSetError({{-1, 0}, {-1, 0}, {-1, 0}}, s.Loci[0], 3), 1e-15);
   }
   {
     ProgramState s = Defined({2, 3, 1}, {1, 3, 3, 1}, 1);
