@@ -340,26 +340,72 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
   return clustered;
 }
 
+// The polynomial without leading coefficients below 1E-15 and without its
+// roots at exactly 0: degree m, how many roots at 0 came out, and the power
+// of two that brings its largest coefficient near 1 (an exact scaling, so
+// that no evaluation overflows where the roots are of moderate size).
+struct Reduced {
+  int m = 0, low = 0, shift = 0;
+};
+Reduced Reduce(int degree, const ComplexVector& poly) {
+  int n = degree;
+  while (n > 0 && CAbs(poly[n]) < Tiny) --n;
+  int low = 0;
+  while (low < n && CAbs(poly[low]) == 0) ++low;
+  Float largest = 0;
+  for (int i = low; i <= n; ++i)
+    largest = std::max({largest, std::fabs(poly[i].Re), std::fabs(poly[i].Im)});
+  return {n - low, low, largest > 0 ? -std::ilogb(largest) : 0};
+}
+
+template <class T>
+Z<T> Scaled(const Complex& c, int shift) {
+  return {std::ldexp(T(c.Re), shift), std::ldexp(T(c.Im), shift)};
+}
+
 }  // namespace
+
+void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots) {
+  if (degree <= 0 || degree > MaxOrder) return;
+  const Reduced r = Reduce(degree, poly);
+  if (r.m < 2 || count != r.low + r.m) return;
+  Coefficients<Wide> a{};
+  Sizes<Wide> size{};
+  for (int i = 0; i <= r.m; ++i) {
+    a[i] = Scaled<Wide>(poly[r.low + i], r.shift);
+    size[i] = Abs(a[i]);
+  }
+  Roots<Wide> z{};
+  Sizes<Wide> error{};
+  constexpr Wide eps = std::numeric_limits<Wide>::epsilon();
+  for (int k = 0; k < r.m; ++k) {
+    const Complex& root = roots[r.low + k + 1];
+    if (IsNoRoot(root)) return;
+    z[k] = {root.Re, root.Im};
+    const Horner<Wide> h = Evaluate(a, size, r.m, z[k]);
+    error[k] = Abs(h.p) + 4 * eps * h.bound;
+  }
+  const std::array<bool, MaxOrder + 1> clustered = MergeClusters(a, r.m, z, error);
+  for (int k = 0; k < r.m; ++k)
+    if (clustered[k])
+      roots[r.low + k + 1] = {static_cast<Float>(z[k].re), static_cast<Float>(z[k].im)};
+}
 
 bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*maxIter*/,
                    int& numRoots, ComplexVector& roots, std::span<const Complex> start) {
   if (degree <= 0 || degree > MaxOrder) return false;
   for (int i = 0; i <= degree; ++i)
     if (!std::isfinite(poly[i].Re) || !std::isfinite(poly[i].Im)) return false;
-  int n = degree;
-  while (n > 0 && CAbs(poly[n]) < Tiny) --n;
-  int low = 0;
-  while (low < n && CAbs(poly[low]) == 0) ++low;
-  const int m = n - low;
+  const Reduced reduced = Reduce(degree, poly);
+  const int m = reduced.m, low = reduced.low;
 
   Roots<Wide> wide{};
   if (m > 0) {
     Coefficients<Float> a{};
     Coefficients<Wide> aw{};
     for (int i = 0; i <= m; ++i) {
-      a[i] = {poly[low + i].Re, poly[low + i].Im};
-      aw[i] = {poly[low + i].Re, poly[low + i].Im};
+      a[i] = Scaled<Float>(poly[low + i], reduced.shift);
+      aw[i] = Scaled<Wide>(poly[low + i], reduced.shift);
     }
     // From the neighbouring roots the iteration settles in a few sweeps;
     // where it does not, from the circle.

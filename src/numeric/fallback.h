@@ -36,4 +36,10 @@ namespace tarq {
                                  int& numRoots, ComplexVector& roots,
                                  std::span<const Complex> start = {});
 
+// Takes the roots of poly in roots[1..count] (as FindRoots found them) that
+// agree to within their error bounds, a multiple root split by rounding,
+// back to one value each, refined as the fallback refines its own; every
+// other root is left as it is, to the bit.
+void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots);
+
 }  // namespace tarq
