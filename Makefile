@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps build run run87 test format test-sanitize bench fuzz-build fuzz valgrind clean \
+.PHONY: all deps build run run87 test format test-sanitize bench bench-peer fuzz-build fuzz valgrind clean \
   install install-files uninstall
 
 all: build
@@ -50,6 +50,14 @@ valgrind: build
 
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
+
+# The seven locus benchmarks of both builds next to the numpy.roots loop on
+# the same polynomials, with the ratios; BENCH_REFERENCE names a folder of
+# exact roots for the accuracy columns.
+BENCH_REPETITIONS ?= 9
+bench-peer: build
+	@/usr/bin/python3 bench/peer.py --build $(BUILD) --repetitions $(BENCH_REPETITIONS) \
+	  $(if $(BENCH_REFERENCE),--reference $(BENCH_REFERENCE))
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
   groff-base man-db
   libsdl2-dev xvfb xauth x11-apps xdotool xterm fonts-dejavu-core python3
-  clang clang-format libclang-rt-14-dev valgrind)
+  clang clang-format libclang-rt-14-dev valgrind python3-numpy)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -382,6 +382,18 @@ void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, Compl
     const Complex& root = roots[r.low + k + 1];
     if (IsNoRoot(root)) return;
     z[k] = {root.Re, root.Im};
+  }
+  // Rounding splits a root of multiplicity q by about eps^(1/q) of its
+  // size; with no two roots that near, there is nothing to merge.
+  const Wide spread = 16 * std::pow(eps, Wide(1) / static_cast<Wide>(r.m));
+  bool near = false;
+  for (int k = 0; k < r.m && !near; ++k)
+    for (int j = k + 1; j < r.m && !near; ++j) {
+      const Wide reach = spread * (1 + Abs(z[k]));
+      near = Norm(z[k] - z[j]) <= reach * reach;
+    }
+  if (!near) return;
+  for (int k = 0; k < r.m; ++k) {
     const Horner<Wide> h = Evaluate(a, size, r.m, z[k]);
     error[k] = Abs(h.p) + 4 * eps * h.bound;
   }
