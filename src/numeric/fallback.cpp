@@ -1,6 +1,7 @@
 #include "numeric/fallback.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace tarq {
 
@@ -432,7 +433,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     if (!settled) return false;
     Sizes<Wide> wideError{};
     for (int k = 0; k < m; ++k) wide[k] = {z[k].re, z[k].im}, wideError[k] = error[k];
-    if constexpr (std::numeric_limits<Wide>::digits > std::numeric_limits<Float>::digits) {
+    if constexpr (!std::is_same_v<Wide, Float>) {
       // The double build's roots to the end in long double; a sweep that
       // does not settle still leaves each root at least as good.
       Roots<Wide> more = wide;
