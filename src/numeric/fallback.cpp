@@ -280,6 +280,19 @@ bool Newton(const Coefficients<Wide>& a, int m, Z<Wide>& z) {
 // that derivative, found to full precision, where the roots themselves
 // are only good to the q-th root of it. Returns which roots are in a
 // cluster.
+// Rounding splits a root of multiplicity q by about eps^(1/q) of its size
+// (q at most m); with no two roots that near, there is nothing to merge.
+bool HasNearPair(const Roots<Wide>& z, int m) {
+  const Wide spread =
+      16 * std::pow(std::numeric_limits<Wide>::epsilon(), Wide(1) / static_cast<Wide>(m));
+  for (int k = 0; k < m; ++k) {
+    const Wide reach = spread * (1 + Abs(z[k]));
+    for (int j = k + 1; j < m; ++j)
+      if (Norm(z[k] - z[j]) <= reach * reach) return true;
+  }
+  return false;
+}
+
 // `error` holds each root's |p| plus the rounding error of evaluating it.
 std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m, Roots<Wide>& z,
                                              const Sizes<Wide>& error) {
@@ -384,16 +397,7 @@ void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, Compl
     if (IsNoRoot(root)) return;
     z[k] = {root.Re, root.Im};
   }
-  // Rounding splits a root of multiplicity q by about eps^(1/q) of its
-  // size; with no two roots that near, there is nothing to merge.
-  const Wide spread = 16 * std::pow(eps, Wide(1) / static_cast<Wide>(r.m));
-  bool near = false;
-  for (int k = 0; k < r.m && !near; ++k)
-    for (int j = k + 1; j < r.m && !near; ++j) {
-      const Wide reach = spread * (1 + Abs(z[k]));
-      near = Norm(z[k] - z[j]) <= reach * reach;
-    }
-  if (!near) return;
+  if (!HasNearPair(z, r.m)) return;
   for (int k = 0; k < r.m; ++k) {
     const Horner<Wide> h = Evaluate(a, size, r.m, z[k]);
     error[k] = Abs(h.p) + 4 * eps * h.bound;

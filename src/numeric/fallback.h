@@ -3,13 +3,14 @@
 //
 // Aberth–Ehrlich simultaneous iteration improves all roots at once, so no
 // deflation error accumulates and no starting guess can trap it. It runs in
-// the build's Float, then to the end in long double; each root is polished
-// by a few Newton steps on the polynomial as passed, with its value
-// computed to twice the long-double precision (compensated Horner), and the
-// roots are rounded to Float at the end. Roots that agree to within their
-// error bounds (a multiple root split by rounding) are taken as one
-// multiple root, refined on the derivative of the right order, so that the
-// polynomial rebuilt from the roots agrees with the one passed.
+// the build's Float, then (in the double build) a few more sweeps in long
+// double; each root is then polished by a few Newton steps in Float on the
+// polynomial as passed, its value computed as if in twice the precision of
+// Float (compensated Horner), so that the roots end within rounding of the
+// exact ones. Roots that agree to within their error bounds (a multiple
+// root split by rounding) are taken as one multiple root, refined on the
+// derivative of the right order, so that the polynomial rebuilt from the
+// roots agrees with the one passed to a few units in its last place.
 //
 // Its conventions are those of FindRoots: leading coefficients below 1E-15
 // in modulus are dropped, roots at exactly 0 are taken out first, the roots
