@@ -36,6 +36,13 @@ class KeyDecoder {
   bool HasKey() const { return !keys_.empty(); }
   // The next key code; only when HasKey().
   int TakeKey();
+  // True when a typed character was dropped since the last call because
+  // CP437 has no code for it; the caller refuses it with a beep.
+  bool TakeRefused() {
+    bool r = refused_;
+    refused_ = false;
+    return r;
+  }
 
  private:
   void Decode(bool quiet);
@@ -52,6 +59,7 @@ class KeyDecoder {
   bool utf8_;
   std::string held_;
   bool skipping_ = false;  // dropping the tail of an overlong sequence
+  bool refused_ = false;
   std::deque<int> keys_;
 };
 
