@@ -118,6 +118,10 @@ void TmuxPane::Resize(int cols, int rows) {
   Tmux("resize-window -t tarq -x " + std::to_string(cols) + " -y " + std::to_string(rows));
 }
 
+bool TmuxPane::BellRung() {
+  return Tmux("display-message -p -t tarq '#{window_bell_flag}'").rfind("1", 0) == 0;
+}
+
 void TmuxPane::Kill() { Tmux("kill-pane -t tarq"); }
 
 int TmuxPane::PanePid() {

@@ -48,6 +48,8 @@ class TmuxPane {
   // The exit status once the command has ended; nullopt after `timeoutMs`.
   std::optional<int> WaitForExit(int timeoutMs = 10000);
   void Resize(int cols, int rows);
+  // True once the program has rung the terminal's bell.
+  bool BellRung();
   // The process id of the pane's shell; the command is its child.
   int PanePid();
   // Closes the pane as a terminal window that is shut: its program gets a
