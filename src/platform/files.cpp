@@ -200,8 +200,10 @@ FileResult PosixFileSystem::ReplaceRegular(const std::string& target, const std:
     // Without a temporary file the old one could only be overwritten in
     // place, and a write that then failed would leave it cut short: the
     // replace is refused and the old file stays as it is.
+    // A bare "Permission denied" would puzzle the owner of a writable
+    // file in a directory that takes no new one; other reasons say it all.
     int err = errno;
-    if (!existed) return FromErrno(err);
+    if (!existed || (err != EACCES && err != EPERM)) return FromErrno(err);
     return FileResult::Failure(std::string("cannot make a temporary file beside it: ") +
                                std::strerror(err));
   }

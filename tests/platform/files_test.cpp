@@ -171,8 +171,7 @@ TEST(Files, FailedWritesLeaveTheOldFileWhole) {
     FileResult r = fs.WriteLines("keep.txt", {"new", "lines"});
     EXPECT_FALSE(r) << static_cast<int>(c.at);
     std::string why = std::strerror(c.err);
-    EXPECT_EQ(r.Error,
-              c.at == FaultAt::Create ? "cannot make a temporary file beside it: " + why : why);
+    EXPECT_EQ(r.Error, c.err == EACCES ? "cannot make a temporary file beside it: " + why : why);
     EXPECT_GT(fs.Failures(), 0);
     EXPECT_EQ(dir.Get("keep.txt"), "old contents\r\n") << static_cast<int>(c.at);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.txt"}) << "temporary file left";
@@ -212,8 +211,10 @@ TEST(Files, WithoutATemporaryFileAReplaceIsRefusedAndTheOldFileKept) {
     NoTemporaryFile fs(dir.Path(), err);
     FileResult r = fs.WriteLines("LIST.TXT", std::vector<std::string>(1000, "a new line"));
     EXPECT_FALSE(r) << err;
-    EXPECT_EQ(r.Error,
-              std::string("cannot make a temporary file beside it: ") + std::strerror(err));
+    const std::string why = std::strerror(err);
+    EXPECT_EQ(r.Error, err == EACCES || err == EPERM
+                           ? "cannot make a temporary file beside it: " + why
+                           : why);
     EXPECT_EQ(fs.OpensInPlace, 0) << "the old file was opened for writing";
     EXPECT_EQ(dir.Get("LIST.TXT"), old);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"LIST.TXT"});
