@@ -22,11 +22,6 @@ const std::string kPolynomialItem = "Enter/edit Funct as polynomial";
 // The program in a UTF-8 locale, whatever the machine's is.
 std::string Program() { return "env LC_ALL=C.UTF-8 " + ShellQuote(kBinary); }
 
-// True when `item` is drawn bold: tmux prints the SGR just before it.
-bool Highlighted(const std::string& pane, const std::string& item) {
-  return pane.find("\x1b[1m" + item) != std::string::npos;
-}
-
 class RealTerminal : public testing::Test {
  protected:
   void SetUp() override {

@@ -101,11 +101,6 @@ TEST_F(TwentyFourRows, EveryScreenShowsAllItsTextAsAt25Rows) {
   }
 }
 
-// True when `item` is drawn bold: tmux prints the SGR just before it.
-bool Highlighted(const std::string& pane, const std::string& item) {
-  return pane.find("\x1b[1m" + item) != std::string::npos;
-}
-
 // The highlight moves, the picker reads a file and Esc quits at 80x24 as
 // at 80x25, and the last screen stays readable.
 TEST_F(TwentyFourRows, TheMenusAndThePickerTakeKeys) {

@@ -42,6 +42,10 @@ CommandResult RunCommand(const std::string& command) {
   return result;
 }
 
+bool Highlighted(const std::string& pane, const std::string& item) {
+  return pane.find("\x1b[1m" + item) != std::string::npos;
+}
+
 std::string ShellQuote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {

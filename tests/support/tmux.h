@@ -23,6 +23,9 @@ struct CommandResult {
 
 // Runs `command` with /bin/sh and collects its standard output.
 CommandResult RunCommand(const std::string& command);
+// True when `item` is drawn bold in a capture taken with its attributes:
+// tmux prints the SGR just before it.
+bool Highlighted(const std::string& pane, const std::string& item);
 // `s` as one word for /bin/sh.
 std::string ShellQuote(const std::string& s);
 bool TmuxAvailable();
