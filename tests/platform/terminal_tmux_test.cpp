@@ -165,21 +165,23 @@ TEST_F(RealTerminal, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   EXPECT_EQ(pane.WaitForExit(), 0) << pane.Capture();
 }
 
-// Esc and Ctrl-C at the notice, on a terminal too narrow for a line of
-// it: the words wrap whole, and both keys end the program with the
-// terminal restored.
+// Esc and Ctrl-C at the notice end the program with the terminal
+// restored; on a terminal too narrow for a line of it, the words wrap whole.
 TEST_F(RealTerminal, EscOrCtrlCQuitsAtTheSizeNotice) {
   struct {
     const char* keys;
     int status;
-  } const cases[] = {{"Escape", 0}, {"C-c", 128 + SIGINT}};
+    int cols;
+  } const cases[] = {{"Escape", 0, 70}, {"C-c", 128 + SIGINT, 70}, {"Escape", 0, 30}};
   for (const auto& c : cases) {
-    TmuxPane pane(Program(), 30, 20, "stty -a");
+    TmuxPane pane(Program(), c.cols, 20, "stty -a");
     ASSERT_TRUE(pane.WaitForText("Ctrl-C quits.")) << pane.Last();
     std::string notice = pane.Last();
-    for (const char* line : {"TARQ needs a terminal of at\n", "This one has 30 columns and 20\n",
-                             "Please enlarge the window;\n", "Esc or Ctrl-C quits.\n"})
-      EXPECT_NE(notice.find(line), std::string::npos) << line << notice;
+    if (c.cols == 30) {
+      for (const char* line : {"TARQ needs a terminal of at\n", "This one has 30 columns and 20\n",
+                               "Please enlarge the window;\n", "Esc or Ctrl-C quits.\n"})
+        EXPECT_NE(notice.find(line), std::string::npos) << line << notice;
+    }
     pane.SendKeys(c.keys);
     EXPECT_EQ(pane.WaitForExit(), c.status) << c.keys;
     ASSERT_TRUE(pane.WaitForText("icanon")) << pane.Last();
