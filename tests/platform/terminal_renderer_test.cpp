@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -359,7 +358,7 @@ TEST(Renderer, SizeNoticeFitsTheTerminalAndSaysHowToQuit) {
 }
 
 // A console whose rows 1..25 hold their number, except the rows in `empty`.
-Console NumberedRows(std::initializer_list<int> empty, int cursorRow) {
+Console NumberedRows(const std::vector<int>& empty, int cursorRow) {
   Console console;
   for (int row = 1; row <= ScreenRows; ++row) {
     if (std::find(empty.begin(), empty.end(), row) != empty.end()) continue;
@@ -373,7 +372,7 @@ Console NumberedRows(std::initializer_list<int> empty, int cursorRow) {
 TEST(Renderer, TwentyFourRowsLeaveOutAnEmptyRowOrMarkTheOneLeftOut) {
   struct {
     const char* what;
-    std::initializer_list<int> empty;
+    std::vector<int> empty;
     int cursor;
     int leftOut;
   } const cases[] = {
@@ -414,10 +413,8 @@ TEST(Renderer, TwentyFourRowsLeaveOutAnEmptyRowOrMarkTheOneLeftOut) {
 TEST(Renderer, ARowLeftOutThatMovesRedrawsAsAFreshScreenWould) {
   ScreenRenderer renderer(false);
   MiniTerminal term;
-  for (auto [empty, cursor] : {std::pair{std::initializer_list<int>{25}, 3},
-                               {std::initializer_list<int>{7}, 25},
-                               {std::initializer_list<int>{}, 24},
-                               {std::initializer_list<int>{2, 25}, 10}}) {
+  const std::pair<std::vector<int>, int> frames[] = {{{25}, 3}, {{7}, 25}, {{}, 24}, {{2, 25}, 10}};
+  for (const auto& [empty, cursor] : frames) {
     Console console = NumberedRows(empty, cursor);
     term.Feed(renderer.Render(console, 24));
     ScreenRenderer fresh(false);
