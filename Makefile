@@ -4,28 +4,52 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
+# The folder `make run` starts TARQ in, with copies of the examples.
+RUN_DIR ?= run
 
-.PHONY: all deps build run run87 test format test-sanitize bench fuzz-build fuzz valgrind clean \
-  install install-files uninstall
+.PHONY: all deps deps-test build build-all run run87 run-dir test format test-sanitize \
+  bench fuzz-build fuzz valgrind clean install install-files uninstall
 
 all: build
 
+# What building and running needs; `deps-test` adds what the tests need.
 deps:
 	@./scripts/deps.sh
 
+deps-test:
+	@./scripts/deps.sh --test
+
+# The Makefile's builds are developer builds: warnings are errors.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARQ_WERROR=ON
+
+# The two programs only. The tests are configured when their packages are
+# there, but not built.
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target tarq tarq87
+
+# Everything: programs, tests, benchmarks.
+build-all: deps-test
+	@$(CONFIGURE) -DTARQ_TESTS=ON -DTARQ_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@./$(BUILD)/tarq
+# Copies each example that the run folder does not hold yet: a file the
+# user changed there is kept, one deleted comes back.
+run-dir:
+	@mkdir -p "$(RUN_DIR)"
+	@for f in examples/*; do \
+	  [ -e "$(RUN_DIR)/$${f##*/}" ] || [ -L "$(RUN_DIR)/$${f##*/}" ] || cp -p "$$f" "$(RUN_DIR)/"; \
+	done
 
-run87: build
-	@./$(BUILD)/tarq87
+run: build run-dir
+	@cd "$(RUN_DIR)" && exec "$(abspath $(BUILD))/tarq"
+
+run87: build run-dir
+	@cd "$(RUN_DIR)" && exec "$(abspath $(BUILD))/tarq87"
 
 # A test that fails is run once more: the real-terminal and X display tests
 # wait on other processes and can miss a deadline on a loaded machine.
-test: build
+test: build-all
 	@./scripts/check_format.sh
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
@@ -36,7 +60,7 @@ test-sanitize:
 
 # The fuzz targets: clang, libFuzzer and the sanitizers, in their own build.
 FUZZ_SECONDS ?= 60
-fuzz-build: deps
+fuzz-build: deps-test
 	@cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 
@@ -45,33 +69,28 @@ fuzz: fuzz-build
 	@./fuzz/run.sh $(FUZZ_SECONDS) build-fuzz
 
 # Valgrind memcheck over the end-to-end tests of both builds.
-valgrind: build
+valgrind: build-all
 	@./scripts/valgrind.sh $(BUILD)
 
-bench: build
+bench: build-all
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
 
 clean:
 	rm -rf build build-sanitize build-fuzz
 
-# Installs both programs, the man page, the manual and the examples. The
-# man page names the installed paths, so it gets the PREFIX written in.
-# install-files only copies what $(BUILD) already holds, without building.
-BINDIR = $(DESTDIR)$(PREFIX)/bin
-MAN1DIR = $(DESTDIR)$(PREFIX)/share/man/man1
-DOCDIR = $(DESTDIR)$(PREFIX)/share/doc/tarq
-
+# Installs both programs, the man page, the manual and the examples, by
+# CMake's install rules; the man page and the manual get the PREFIX's
+# paths written in. install-files only installs what $(BUILD) already
+# holds, without building.
 install: build
 	@$(MAKE) --no-print-directory install-files
 
 install-files:
-	install -d "$(BINDIR)" "$(MAN1DIR)" "$(DOCDIR)/examples"
-	install -m 755 "$(BUILD)/tarq" "$(BUILD)/tarq87" "$(BINDIR)"
-	sed -e 's|/usr/local|$(PREFIX)|g' tarq.1 > "$(MAN1DIR)/tarq.1"
-	chmod 644 "$(MAN1DIR)/tarq.1"
-	ln -sf tarq.1 "$(MAN1DIR)/tarq87.1"
-	install -m 644 TARQ.DOC "$(DOCDIR)"
-	install -m 644 examples/* "$(DOCDIR)/examples"
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+BINDIR = $(DESTDIR)$(PREFIX)/bin
+MAN1DIR = $(DESTDIR)$(PREFIX)/share/man/man1
+DOCDIR = $(DESTDIR)$(PREFIX)/share/doc/tarq
 
 uninstall:
 	rm -f "$(BINDIR)/tarq" "$(BINDIR)/tarq87" "$(MAN1DIR)/tarq.1" "$(MAN1DIR)/tarq87.1"

@@ -31,9 +31,9 @@ class NoPause : public Clock {
 
 class CountingPrinter : public PrinterPort {
  public:
-  bool Send(std::span<const std::uint8_t> bytes) override {
+  long Send(std::span<const std::uint8_t> bytes, int) override {
     count += bytes.size();
-    return true;
+    return static_cast<long>(bytes.size());
   }
   std::string Error() const override { return {}; }
   std::size_t count = 0;

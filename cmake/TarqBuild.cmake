@@ -4,8 +4,34 @@
 # the links below run one way only, from the shell at the top down to the
 # platform at the bottom. The numeric core links nothing.
 
+include(CheckCXXCompilerFlag)
+
+# The hardening of a distribution's package, for the flags this compiler
+# takes: a stack protector, stack clash protection, CET branch protection
+# and a read-only relocation table bound at start-up. FORTIFY needs an
+# optimised build and adds nothing under the sanitizers, and it is left to
+# the distribution's flags when they set it.
+set(TARQ_HARDENING_COMPILE "")
+set(TARQ_HARDENING_LINK "")
+if(TARQ_HARDEN)
+  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "TARQ_HAS${flag}" has)
+    check_cxx_compiler_flag(${flag} ${has})
+    if(${has})
+      list(APPEND TARQ_HARDENING_COMPILE ${flag})
+    endif()
+  endforeach()
+  if(NOT TARQ_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+    list(APPEND TARQ_HARDENING_COMPILE
+         $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  endif()
+  list(APPEND TARQ_HARDENING_LINK LINKER:-z,relro LINKER:-z,now)
+endif()
+
 function(tarq_set_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wpedantic ${TARQ_HARDENING_COMPILE})
+  target_link_options(${target} PRIVATE ${TARQ_HARDENING_LINK})
+  target_compile_definitions(${target} PRIVATE TARQ_VERSION="${PROJECT_VERSION}")
   if(TARQ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -57,9 +57,9 @@ class NoDisplay : public GraphicsDisplay {
 // A printer that counts the bytes it is sent.
 class CountingPrinter : public PrinterPort {
  public:
-  bool Send(std::span<const std::uint8_t> bytes) override {
+  long Send(std::span<const std::uint8_t> bytes, int) override {
     sent += bytes.size();
-    return true;
+    return static_cast<long>(bytes.size());
   }
   std::string Error() const override { return {}; }
   std::size_t sent = 0;

@@ -1,12 +1,53 @@
 #!/usr/bin/env bash
-# Checks the Debian packages that building and testing TARQ needs and
-# installs the missing ones when run as root; otherwise prints the line.
+# Checks the Debian packages TARQ needs and installs the missing ones when
+# run as root, saying which; otherwise prints the apt-get line and fails.
+#   scripts/deps.sh          what building and running the programs needs
+#   scripts/deps.sh --test   that and what the tests, benchmarks and fuzzing add
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
-  groff-base man-db
-  libsdl2-dev xvfb xauth x11-apps xdotool xterm fonts-dejavu-core python3
-  clang clang-format libclang-rt-14-dev valgrind)
+# Building and running: the compiler, CMake, libpng, and SDL2's headers
+# for the plot's desktop window.
+build_packages=(
+  g++
+  cmake
+  make
+  pkg-config
+  libpng-dev
+  libsdl2-dev
+)
+
+# What the tests add: GoogleTest, the benchmarks, the real terminal and
+# the virtual X display, the man page check, clang for the fuzz targets,
+# valgrind.
+test_packages=(
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  tmux
+  groff-base
+  man-db
+  xvfb
+  xauth
+  x11-apps
+  xdotool
+  xterm
+  fonts-dejavu-core
+  python3
+  clang
+  clang-format
+  libclang-rt-14-dev
+  valgrind
+)
+
+packages=("${build_packages[@]}")
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,7 +58,7 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "Installing the missing Debian packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

@@ -85,7 +85,7 @@ class KeepingDisplay : public tarq::GraphicsDisplay {
 // Nothing is printed while the pictures are made.
 class NoPrinter : public tarq::PrinterPort {
  public:
-  bool Send(std::span<const std::uint8_t>) override { return false; }
+  long Send(std::span<const std::uint8_t>, int) override { return -1; }
   std::string Error() const override { return "no printer"; }
 };
 

@@ -1,6 +1,8 @@
 #include "platform/png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -17,21 +19,54 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// What the libpng callbacks share: the file, and the reason for a failure
+// in the system's words where the system gave one.
+struct PngIo {
+  std::FILE* File = nullptr;
+  std::string* Error = nullptr;
+  int WriteErrno = 0;
+};
+
 void OnPngError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
-  if (error != nullptr) *error = message;
+  auto* io = static_cast<PngIo*>(png_get_error_ptr(png));
+  if (io != nullptr && io->Error != nullptr)
+    *io->Error = io->WriteErrno != 0 ? std::strerror(io->WriteErrno) : message;
   png_longjmp(png, 1);
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void WriteData(png_structp png, png_bytep data, png_size_t length) {
+  auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, io->File) != length) {
+    io->WriteErrno = errno != 0 ? errno : EIO;
+    png_error(png, "write failed");
+  }
+}
+
+void FlushData(png_structp png) {
+  auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
+  if (std::fflush(io->File) != 0) {
+    io->WriteErrno = errno != 0 ? errno : EIO;
+    png_error(png, "write failed");
+  }
+}
+
+// The rows to write: `height` rows of `bitDepth`-bit grey, `stride` bytes
+// apart.
+struct Rows {
+  int Width = 0, Height = 0, BitDepth = 8;
+  const std::uint8_t* Data = nullptr;
+  std::size_t Stride = 0;
+  double DpiX = 0, DpiY = 0;
+};
+
 // The libpng calls live in functions without C++ objects that need
 // destructors, because an error leaves them by longjmp.
-bool WriteRows(std::FILE* f, const GreyImage& image, std::string& error) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
+bool WriteRows(PngIo& io, const Rows& rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, OnPngError, OnPngWarning);
   if (png == nullptr) {
-    error = "out of memory";
+    *io.Error = "out of memory";
     return false;
   }
   png_infop info = png_create_info_struct(png);
@@ -39,18 +74,33 @@ bool WriteRows(std::FILE* f, const GreyImage& image, std::string& error) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width),
-               static_cast<png_uint_32>(image.Height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (image.DpiX > 0 && image.DpiY > 0)
-    png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(image.DpiX / 0.0254)),
-                 static_cast<png_uint_32>(std::lround(image.DpiY / 0.0254)), PNG_RESOLUTION_METER);
+  png_set_write_fn(png, &io, WriteData, FlushData);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(rows.Width),
+               static_cast<png_uint_32>(rows.Height), rows.BitDepth, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (rows.DpiX > 0 && rows.DpiY > 0)
+    png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(rows.DpiX / 0.0254)),
+                 static_cast<png_uint_32>(std::lround(rows.DpiY / 0.0254)), PNG_RESOLUTION_METER);
   png_write_info(png, info);
-  for (int y = 0; y < image.Height; ++y)
-    png_write_row(png, image.Grey.data() + static_cast<std::size_t>(y) * image.Width);
+  for (int y = 0; y < rows.Height; ++y)
+    png_write_row(png, rows.Data + static_cast<std::size_t>(y) * rows.Stride);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// Writes the rows into the open file and closes it.
+bool WriteFile(File f, const Rows& rows, std::string& error) {
+  PngIo io{f.get(), &error};
+  if (!WriteRows(io, rows)) return false;
+  if (std::fflush(f.get()) != 0 || std::ferror(f.get())) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (std::fclose(f.release()) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
   return true;
 }
 
@@ -65,6 +115,7 @@ bool ReadRows(std::FILE* f, GreyImage& image) {
   }
   png_init_io(png, f);
   png_read_info(png, info);
+  image.FileBitDepth = png_get_bit_depth(png, info);
   png_set_strip_16(png);
   png_set_expand(png);
   png_set_strip_alpha(png);
@@ -96,17 +147,30 @@ bool WritePng(const std::string& path, const GreyImage& image, std::string& erro
     error = std::strerror(errno);
     return false;
   }
-  if (!WriteRows(f.get(), image, error)) return false;
-  if (std::fflush(f.get()) != 0 || std::ferror(f.get())) {
+  const Rows rows{
+      image.Width, image.Height, 8, image.Grey.data(), static_cast<std::size_t>(image.Width),
+      image.DpiX,  image.DpiY};
+  return WriteFile(std::move(f), rows, error);
+}
+
+bool WriteNewPng(const std::string& path, const BitImage& image, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  std::FILE* raw = f.release();
-  if (std::fclose(raw) != 0) {
+  File f(::fdopen(fd, "wb"));
+  if (!f) {
     error = std::strerror(errno);
+    ::close(fd);
+    ::unlink(path.c_str());
     return false;
   }
-  return true;
+  const Rows rows{image.Width,      image.Height, 1,         image.Bits.data(),
+                  image.RowBytes(), image.DpiX,   image.DpiY};
+  if (WriteFile(std::move(f), rows, error)) return true;
+  ::unlink(path.c_str());  // the file is ours: it did not exist before
+  return false;
 }
 
 std::optional<GreyImage> ReadPng(const std::string& path) {

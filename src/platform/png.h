@@ -1,5 +1,4 @@
-// Grey images in PNG files, for looking at the framebuffer and the virtual
-// printer's pages.
+// PNG files of the framebuffer and the virtual printer's pages.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +17,40 @@ struct GreyImage {
   int Height = 0;
   std::vector<std::uint8_t> Grey;
   double DpiX = 0, DpiY = 0;
+  int FileBitDepth = 0;  // of the file it was read from
   std::uint8_t At(int x, int y) const { return Grey[static_cast<std::size_t>(y) * Width + x]; }
 };
 
-// Writes the image; on failure returns false and says why in `error`.
+// Black and white, eight dots a byte along each row with the leftmost in
+// bit 7; a set bit is white, as PNG's 1-bit grey has it.
+struct BitImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> Bits;  // Height rows of RowBytes()
+  double DpiX = 0, DpiY = 0;
+
+  std::size_t RowBytes() const { return (static_cast<std::size_t>(Width) + 7) / 8; }
+  void Resize(int width, int height) {
+    Width = width;
+    Height = height;
+    Bits.assign(RowBytes() * static_cast<std::size_t>(height), 0xFF);
+  }
+  void SetBlack(int x, int y) {
+    Bits[static_cast<std::size_t>(y) * RowBytes() + static_cast<std::size_t>(x) / 8] &=
+        static_cast<std::uint8_t>(~(0x80u >> (x % 8)));
+  }
+};
+
+// Writes the image; on failure returns false and says why in `error`, in
+// the system's words ("No space left on device").
 [[nodiscard]] bool WritePng(const std::string& path, const GreyImage& image, std::string& error);
 
-// Reads a PNG back as grey levels (colour files are reduced to grey).
+// Writes the image as a 1-bit grey PNG into a new file, never over one
+// that exists; on failure nothing of the file is left and `error` says why.
+[[nodiscard]] bool WriteNewPng(const std::string& path, const BitImage& image, std::string& error);
+
+// Reads a PNG back as 8-bit grey levels (colour files are reduced to
+// grey, fewer bits a dot widened to the full range).
 std::optional<GreyImage> ReadPng(const std::string& path);
 
 // The screen as it looks: background black, everything drawn white.

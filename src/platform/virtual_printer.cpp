@@ -131,39 +131,40 @@ std::string VirtualPrinter::NextPageName() const {
 }
 
 void VirtualPrinter::NewPage() {
-  page_.Width = PageWidth;
-  page_.Height = PageHeight;
+  page_.Resize(PageWidth, PageHeight);
   page_.DpiX = RasterDpiX;
   page_.DpiY = RasterDpiY;
-  page_.Grey.assign(static_cast<std::size_t>(PageWidth) * PageHeight, 255);
   x_ = y_ = 0;
 }
 
+// A page that fails is dropped with its number free for the next one.
 bool VirtualPrinter::EndPage() {
   std::string name = NextPageName();
   std::string why;
-  bool ok = WritePng(name, page_, why);
-  if (!ok) error_ = "cannot write " + name + ": " + why;
-  // The page number moves on past the one just taken.
-  std::string numberPart = name.substr(base_.size(), name.size() - base_.size() - 4);
-  nextPage_ = numberPart.empty() ? 2 : std::stoi(numberPart.substr(1)) + 1;
+  const bool ok = WriteNewPng(name, page_, why);
+  if (ok) {
+    // The page number moves on past the one just taken.
+    std::string numberPart = name.substr(base_.size(), name.size() - base_.size() - 4);
+    nextPage_ = numberPart.empty() ? 2 : std::stoi(numberPart.substr(1)) + 1;
+  } else {
+    error_ = PrinterFaultLine("cannot write", name, why);
+  }
   NewPage();
   return ok;
 }
 
-bool VirtualPrinter::Send(std::span<const std::uint8_t> bytes) {
+long VirtualPrinter::Send(std::span<const std::uint8_t> bytes, int) {
   error_.clear();
   for (std::uint8_t b : bytes) {
     Take(b);
-    if (!error_.empty()) return false;
+    if (!error_.empty()) return -1;
   }
-  return true;
+  return static_cast<long>(bytes.size());
 }
 
 void VirtualPrinter::Dot(int x, int y, int width, int height) {
   for (int yy = std::max(0, y); yy < std::min(PageHeight, y + height); ++yy)
-    for (int xx = std::max(0, x); xx < std::min(PageWidth, x + width); ++xx)
-      page_.Grey[static_cast<std::size_t>(yy) * PageWidth + xx] = 0;
+    for (int xx = std::max(0, x); xx < std::min(PageWidth, x + width); ++xx) page_.SetBlack(xx, yy);
 }
 
 void VirtualPrinter::ImageColumn(std::uint8_t b) {

@@ -9,8 +9,9 @@
 // apart. The page is a wide-carriage sheet 13.6 by 11 inches, rastered at
 // 240 dots per inch across and 216 down, so that every density and every
 // paper advance lands on whole raster dots; dots beyond the sheet are lost.
-// Each form feed writes the page: "name.png", then "name-2.png", and so on,
-// never overwriting an earlier page.
+// Each form feed writes the page as a 1-bit PNG: "name.png", then
+// "name-2.png", and so on, never overwriting an earlier page. A page that
+// cannot be written is a fault that leaves no file and uses up no number.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,7 @@ class VirtualPrinter : public PrinterPort {
   static constexpr int PinPitch = 3;       // raster rows between pins, 1/72 inch
 
   explicit VirtualPrinter(std::string path);
-  bool Send(std::span<const std::uint8_t> bytes) override;
+  long Send(std::span<const std::uint8_t> bytes, int waitMs) override;
   std::string Error() const override { return error_; }
   // The file the next page goes to.
   std::string NextPageName() const;
@@ -47,7 +48,7 @@ class VirtualPrinter : public PrinterPort {
 
   std::string base_;  // the name without ".png"
   std::string error_;
-  GreyImage page_;
+  BitImage page_;
   int x_ = 0, y_ = 0;  // head position in raster dots
   State state_ = State::Text;
   int imageDotWidth_ = 1;

@@ -14,11 +14,17 @@ struct PrintResult {
   std::string Error;  // what failed, when the printer could not take the stream
 };
 
+// A printer that takes no byte for this long is at fault.
+inline constexpr int PrinterTimeoutMs = 10000;
+
 // Prints the open screen in mode 1..4 (ESC K, L, Y, Z), upright in bands
 // of 7 screen rows or turned a quarter turn clockwise in bands of 7
-// columns. ESC between bands cancels. An invalid mode closes the screen
-// and ends the program. A printer fault stops the printout and is
-// returned; the screen stays open.
+// columns; a printer device gets 10 ms before each turned band's line
+// feed. ESC between bands cancels with a line on the paper; ESC while the
+// printer takes nothing cancels at once, the rest unsent. An invalid mode
+// closes the screen and ends the program. A printer fault, or a printer
+// that takes no byte for PrinterTimeoutMs by the platform's clock, stops
+// the printout and is returned; the screen stays open.
 [[nodiscard]] PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal);
 
 }  // namespace tarq

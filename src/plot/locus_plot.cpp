@@ -90,7 +90,12 @@ void PlotLoci(Platform& p, ProgramState& state) {
     printed = PrintHardcopy(g, p, state.Set.PrintMode, state.Set.Orientation);
   g.Close();
   if (!printed.Ok) {
-    WriteMessageLine(p.console, "Printer error: " + printed.Error);
+    const std::string line = "Printer error: " + printed.Error;
+    // The message keeps to one row: one that would run past the window's
+    // edge from the cursor starts on the next row.
+    if (p.console.CursorCol() + static_cast<int>(line.size()) > p.console.GetWindow().Right)
+      p.console.WriteLn();
+    WriteMessageLine(p.console, line);
     WaitForKey(p.keyboard);
   }
 }

@@ -40,7 +40,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string("TARQ version ") + ProgramVersion + " (" + BuildName + ", " + CoprocessorText +
+  return std::string("TARQ version ") + TARQ_VERSION + " (" + BuildName + ", " + CoprocessorText +
          ")\n";
 }
 

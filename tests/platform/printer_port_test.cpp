@@ -1,6 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +15,7 @@
 #include "platform/png.h"
 #include "platform/printer.h"
 #include "platform/virtual_printer.h"
+#include "plot/print_bands.h"
 
 namespace tarq::test {
 namespace {
@@ -32,8 +40,15 @@ std::string Slurp(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Sends all the bytes; false on a fault or when the port stops taking them.
 bool Send(PrinterPort& port, const std::string& bytes) {
-  return port.Send(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  auto rest = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  while (!rest.empty()) {
+    const long n = port.Send(rest, 100);
+    if (n <= 0) return false;
+    rest = rest.subspan(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 TEST(PrinterPort, OpensOnTheFirstByteAndAppends) {
@@ -64,12 +79,14 @@ TEST(PrinterPort, DefaultsToTarqPrnInTheCurrentDirectory) {
 
 TEST(PrinterPort, FaultsSayWhatFailed) {
   TempDir dir;
+  const fs::path was = fs::current_path();
+  fs::current_path(dir.path);
+  fs::create_directory("adir");
   struct Case {
     std::string path, says;
   } cases[] = {
-      {dir / "missing/out.prn",
-       "cannot open " + (dir / "missing/out.prn") + ": No such file or directory"},
-      {dir.path.string(), "cannot open " + dir.path.string() + ": Is a directory"},
+      {"missing/out.prn", "cannot open missing/out.prn: No such file or directory"},
+      {"adir", "cannot open adir: Is a directory"},
       {"/dev/full", "cannot write /dev/full: No space left on device"},
   };
   for (const Case& c : cases) {
@@ -77,6 +94,114 @@ TEST(PrinterPort, FaultsSayWhatFailed) {
     EXPECT_FALSE(Send(port, "data")) << c.path;
     EXPECT_EQ(port.Error(), c.says);
   }
+  fs::current_path(was);
+}
+
+// A FIFO in a fresh directory, and its read end when a test opens one.
+struct Fifo {
+  Fifo() { EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0); }
+  ~Fifo() { CloseReader(); }
+  void OpenReader() { reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+  void CloseReader() {
+    if (reader >= 0) ::close(reader);
+    reader = -1;
+  }
+  std::string Drain() {
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) got.append(buf, n);
+    return got;
+  }
+  TempDir dir;
+  std::string path = dir / "lpt";
+  int reader = -1;
+};
+
+// SIGPIPE ignored for the test's time, as the program has it.
+struct NoSigpipe {
+  NoSigpipe() : was(std::signal(SIGPIPE, SIG_IGN)) {}
+  ~NoSigpipe() { std::signal(SIGPIPE, was); }
+  void (*was)(int);
+};
+
+long Offer(PrinterPort& port, const std::string& bytes, int waitMs) {
+  return port.Send(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                   waitMs);
+}
+
+TEST(PrinterPort, APipeWithNoReaderIsWaitedForNotBlockedOn) {
+  Fifo fifo;
+  FilePrinterPort port(fifo.path);
+  EXPECT_EQ(Offer(port, "band", 20), 0) << "no reader yet: nothing taken, no fault";
+  EXPECT_EQ(port.Error(), "");
+  fifo.OpenReader();
+  EXPECT_EQ(Offer(port, "band", 20), 4);
+  EXPECT_FALSE(port.IsDevice());
+  EXPECT_EQ(fifo.Drain(), "band");
+}
+
+TEST(PrinterPort, AStalledReaderFillsThePipeThenTakesNothing) {
+  Fifo fifo;
+  fifo.OpenReader();
+  FilePrinterPort port(fifo.path);
+  const std::string block(4096, 'x');
+  long taken = 0, n;
+  while ((n = Offer(port, block, 20)) > 0) taken += n;
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(taken, ::fcntl(fifo.reader, F_GETPIPE_SZ)) << "the pipe's buffer, no more";
+  EXPECT_EQ(static_cast<long>(fifo.Drain().size()), taken);
+  EXPECT_EQ(Offer(port, "more", 20), 4) << "room again once the reader reads";
+}
+
+TEST(PrinterPort, AReaderThatWentAwayIsAFaultAndTheNextPrintoutStartsAfresh) {
+  NoSigpipe ignored;
+  Fifo fifo;
+  fifo.OpenReader();
+  FilePrinterPort port(fifo.path);
+  ASSERT_EQ(Offer(port, "first", 20), 5);
+  fifo.CloseReader();
+  EXPECT_EQ(Offer(port, "second", 20), -1);
+  EXPECT_EQ(port.Error(), "cannot write " + fifo.path + ": Broken pipe");
+  EXPECT_EQ(Offer(port, "third", 20), 0) << "opened anew: no reader, a wait";
+}
+
+TEST(PrinterPort, OnlyACharacterDeviceIsAPrinterDevice) {
+  TempDir dir;
+  struct Case {
+    std::string path;
+    bool device;
+  } cases[] = {{dir / "file.prn", false}, {"/dev/null", true}};
+  for (const Case& c : cases) {
+    FilePrinterPort port(c.path);
+    ASSERT_EQ(Offer(port, "x", 20), 1) << c.path;
+    EXPECT_EQ(port.IsDevice(), c.device) << c.path;
+  }
+}
+
+TEST(PrinterPort, ALongPathIsShortenedInTheMiddleToFitOneRow) {
+  const std::string dir = "/home/someone/" + std::string(60, 'd') + "/printouts";
+  const std::string line = PrinterFaultLine("cannot write", dir + "/plot.prn", "Broken pipe");
+  EXPECT_EQ(line.size(), MaxPrinterFaultLength);
+  EXPECT_EQ(line, "cannot write /home/someone/ddd...printouts/plot.prn: Broken pipe");
+  EXPECT_EQ(PrinterFaultLine("cannot open", "lpt.prn", "Is a directory"),
+            "cannot open lpt.prn: Is a directory");
+}
+
+TEST(PrinterPort, APngSuffixAloneIsAFaultNotAPrinterFile) {
+  TempDir dir;
+  const fs::path was = fs::current_path();
+  fs::current_path(dir.path);
+  for (const std::string name : {".png", "sub/.PNG"}) {
+    MapEnvironment env(std::map<std::string, std::string>{{"TARQ_PRINTER", name}});
+    auto port = OpenPrinterPort(env);
+    EXPECT_EQ(Offer(*port, "\f", 20), -1) << name;
+    EXPECT_EQ(port->Error(), "TARQ_PRINTER " + name + ": no page name before .png");
+  }
+  MapEnvironment upper(std::map<std::string, std::string>{{"TARQ_PRINTER", "x.PNG"}});
+  EXPECT_EQ(Offer(*OpenPrinterPort(upper), "\f", 20), 1);
+  fs::current_path(was);
+  EXPECT_TRUE(fs::exists(dir / "x.png")) << "a page of the virtual printer";
+  EXPECT_FALSE(fs::exists(dir / ".png"));
 }
 
 // A band of the bit-image command: `columns` copies of `byte`.
@@ -147,13 +272,129 @@ TEST(VirtualPrinter, PrintsTextInItsDotFont) {
   EXPECT_EQ(inkIn(24, 36, 72, 72), 0) << "the two blanks";
 }
 
+// Three pages of a fixed printout: a pattern of dots upright at 120 dpi,
+// turned at 60 dpi, and upright at 240 dpi under a line of text.
+std::string ThreePagePrintout() {
+  Framebuffer screen;
+  screen.Resize(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if ((x * 7 + y * 13) % 29 == 0 || (x - 320) * (x - 320) + (y - 240) * (y - 240) < 900)
+        screen.Set(x, y, 15);
+  std::string s;
+  auto add = [&](const std::vector<std::uint8_t>& bytes) { s.append(bytes.begin(), bytes.end()); };
+  const PrintFormat pages[] = {{'Y', true}, {'K', false}, {'Z', true}};
+  for (PrintFormat f : pages) {
+    if (f.Letter == 'Z') s += "\r\n  Graphic printout canceled by operator \r\n";
+    for (int b = 0; b < BandCount(screen, f.Horizontal); ++b) {
+      add(EncodeBand(screen, f, b));
+      s.append(BandTrailer.begin(), BandTrailer.end());
+    }
+    s += "\f";
+  }
+  return s;
+}
+
+// FNV-1a over the pixels.
+std::uint64_t PixelDigest(const GreyImage& page) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::uint8_t v : page.Grey) h = (h ^ v) * 1099511628211ull;
+  return h;
+}
+
+// The pages are 1-bit PNG files with the very pixels the 8-bit pages had
+// (their digests taken from the 8-bit printer).
+TEST(VirtualPrinter, PagesAreOneBitWithThePixelsOfBefore) {
+  TempDir dir;
+  VirtualPrinter printer(dir / "g.png");
+  ASSERT_TRUE(Send(printer, ThreePagePrintout())) << printer.Error();
+  struct Page {
+    std::string name;
+    long ink;
+    std::uint64_t digest;
+  } pages[] = {{"g.png", 79062, 0xf7536d7eb98fb733ull},
+               {"g-2.png", 158116, 0xc68df1a9a9e7cca9ull},
+               {"g-3.png", 44271, 0x9ec635a20eadf5f8ull}};
+  for (const Page& p : pages) {
+    auto page = ReadPng(dir / p.name);
+    ASSERT_TRUE(page) << p.name;
+    EXPECT_EQ(page->FileBitDepth, 1) << p.name;
+    EXPECT_EQ(std::count(page->Grey.begin(), page->Grey.end(), 0), p.ink) << p.name;
+    EXPECT_EQ(PixelDigest(*page), p.digest) << p.name;
+  }
+}
+
+// A disk that fills: TARQ's own words, no page file left, and the page
+// number not used up, so the next page that can be written is "x.png".
+// The file-size limit stands in for a full disk anywhere; a small tmpfs
+// gives the real ENOSPC where the test may mount one.
+TEST(VirtualPrinter, APageThatCannotBeWrittenLeavesNothingAndKeepsItsNumber) {
+  TempDir dir;
+  const std::string stream = ThreePagePrintout().substr(0, ThreePagePrintout().find('\f') + 1);
+  struct Limit {
+    Limit() : was(std::signal(SIGXFSZ, SIG_IGN)) {
+      ::getrlimit(RLIMIT_FSIZE, &old);
+      rlimit small = old;
+      small.rlim_cur = 4096;
+      ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~Limit() {
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      std::signal(SIGXFSZ, was);
+    }
+    rlimit old;
+    void (*was)(int);
+  };
+  {
+    VirtualPrinter printer(dir / "x.png");
+    {
+      Limit limit;
+      EXPECT_FALSE(Send(printer, stream));
+    }
+    EXPECT_EQ(printer.Error(), PrinterFaultLine("cannot write", dir / "x.png", "File too large"));
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+    EXPECT_EQ(printer.NextPageName(), dir / "x.png");
+    ASSERT_TRUE(Send(printer, stream)) << printer.Error();
+    EXPECT_TRUE(fs::exists(dir / "x.png"));
+    EXPECT_FALSE(fs::exists(dir / "x-2.png"));
+  }
+
+  const std::string disk = dir / "disk";
+  fs::create_directory(disk);
+  struct Mounted {
+    explicit Mounted(const std::string& where) : at(where) {
+      ok = ::mount("tarq-test", at.c_str(), "tmpfs", 0, "size=16k") == 0;
+    }
+    ~Mounted() {
+      if (ok) ::umount(at.c_str());
+    }
+    std::string at;
+    bool ok;
+  } mounted(disk);
+  if (!mounted.ok) GTEST_SKIP() << "no tmpfs to fill here: " << std::strerror(errno);
+  {
+    std::ofstream(disk + "/filler") << std::string(12288, 'f');
+    VirtualPrinter printer(disk + "/x.png");
+    EXPECT_FALSE(Send(printer, stream));
+    EXPECT_EQ(printer.Error(),
+              PrinterFaultLine("cannot write", disk + "/x.png", "No space left on device"));
+    EXPECT_FALSE(fs::exists(disk + "/x.png"));
+    fs::remove(disk + "/filler");
+    ASSERT_TRUE(Send(printer, stream)) << printer.Error();
+    EXPECT_TRUE(fs::exists(disk + "/x.png"));
+    EXPECT_FALSE(fs::exists(disk + "/x-2.png"));
+  }
+}
+
 TEST(VirtualPrinter, AnUnwritablePageIsAFault) {
   TempDir dir;
-  VirtualPrinter printer(dir / "missing/x.png");
+  const fs::path was = fs::current_path();
+  fs::current_path(dir.path);
+  VirtualPrinter printer("missing/x.png");
   EXPECT_TRUE(Send(printer, Band('Y', 4, '\x01')));
   EXPECT_FALSE(Send(printer, "\f"));
-  EXPECT_NE(printer.Error().find("cannot write " + (dir / "missing/x.png")), std::string::npos)
-      << printer.Error();
+  EXPECT_EQ(printer.Error(), "cannot write missing/x.png: No such file or directory");
+  fs::current_path(was);
 }
 
 }  // namespace

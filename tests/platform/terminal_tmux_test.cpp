@@ -218,8 +218,8 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
 
   CommandResult version = RunCommand(bin + " --version </dev/null");
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Output,
-            std::string("TARQ version 1.3 (") + BuildName + ", " + CoprocessorText + ")\n");
+  EXPECT_EQ(version.Output, std::string("TARQ version ") + TARQ_VERSION + " (" + BuildName + ", " +
+                                CoprocessorText + ")\n");
 
   struct {
     const char* args;

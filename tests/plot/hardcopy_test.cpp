@@ -169,6 +169,41 @@ TEST(Hardcopy, PrinterFaultStopsThePrintout) {
   EXPECT_TRUE(p.g.IsOpen());
 }
 
+TEST(Hardcopy, OnlyAPrinterDeviceGetsThePauseBetweenBands) {
+  Printing device, file;
+  file.pp.printer.device = false;
+  ASSERT_TRUE(PrintHardcopy(device.g, device.pp.platform, 1, false).Ok);
+  ASSERT_TRUE(PrintHardcopy(file.g, file.pp.platform, 1, false).Ok);
+  EXPECT_EQ(device.pp.clock.delays, std::vector<int>(92, 10));
+  EXPECT_TRUE(file.pp.clock.delays.empty());
+  EXPECT_EQ(file.Bytes(), device.Bytes());
+}
+
+// A printer that takes the first 100 bytes and then nothing: ESC in the
+// wait cancels at once with nothing more sent and no fault; without a key
+// the printout ends as a fault when the clock has gone on 10 s.
+TEST(Hardcopy, APrinterThatStopsTakingIsWaitedForWithEscCancelling) {
+  for (bool horizontal : {true, false}) {
+    Printing esc({27});
+    esc.pp.printer.stallAfter = 100;
+    PrintResult r = PrintHardcopy(esc.g, esc.pp.platform, 3, horizontal);
+    EXPECT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(esc.Bytes().size(), 100u);
+    EXPECT_EQ(esc.pp.printer.drops, 1) << "the port is given up";
+    EXPECT_EQ(esc.pp.keyboard.Remaining(), 0u);
+
+    Printing stalled;
+    stalled.pp.printer.stallAfter = 100;
+    r = PrintHardcopy(stalled.g, stalled.pp.platform, 3, horizontal);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, "the printer took nothing for 10 seconds");
+    EXPECT_EQ(stalled.Bytes().size(), 100u);
+    EXPECT_EQ(stalled.pp.printer.drops, 1);
+    EXPECT_GE(stalled.pp.clock.now, PrinterTimeoutMs);
+    EXPECT_LT(stalled.pp.clock.now, PrinterTimeoutMs + 3000) << "given up soon after 10 s";
+  }
+}
+
 // The virtual printer's page shows the screen dot for dot: screen column x
 // at raster column x * (240 / dpi), band b's dot k (pin k + 1) at raster
 // rows 20 b + 3 (k + 1) and the two below.

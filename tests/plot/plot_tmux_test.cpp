@@ -1,9 +1,13 @@
 // The plot in a real terminal: braille cells over the whole pane, then the
 // menu back after a key.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "support/files_double.h"
 #include "support/tmux.h"
 
 namespace tarq::test {
@@ -123,6 +127,33 @@ TEST(PlotInResizedTerminal, DrawsThePlotAgainAtTheNewSize) {
       [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true))
       << pane.Last();
   EXPECT_FALSE(HasBraille(pane.Last())) << pane.Last();
+  pane.SendKeys("Escape");
+  EXPECT_EQ(pane.WaitForExit(), 0) << pane.Capture();
+}
+
+// A printer pipe that nobody reads holds the printout, not the program:
+// the plot stays up while it waits, and Esc brings the menu back at once,
+// with no fault to read.
+TEST(PlotPrintingInTerminal, EscCancelsAPrintoutWaitingForAPipeWithNoReader) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  const std::string fifo = dir / "lpt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  TmuxPane pane("env -u TARQ_DISPLAY -u TARQ_ADAPTER LC_ALL=C.UTF-8 TARQ_PRINTER=" +
+                ShellQuote(fifo) + " " + ShellQuote(TARQ_BINARY));
+  EnterFirstOrderAndPlot(pane);
+  if (HasFatalFailure()) return;
+  pane.SendKeys("p");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(HasBraille(pane.Capture())) << "waiting with the plot up: " << pane.Last();
+  const auto pressed = std::chrono::steady_clock::now();
+  pane.SendKeys("Escape");
+  ASSERT_TRUE(pane.WaitFor(
+      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true,
+      5000))
+      << pane.Last();
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
+  EXPECT_EQ(pane.Last().find("Printer error"), std::string::npos) << pane.Last();
   pane.SendKeys("Escape");
   EXPECT_EQ(pane.WaitForExit(), 0) << pane.Capture();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "shell/command_line.h"
 #include "support/harness.h"
 
@@ -93,6 +94,69 @@ TEST(Manual, NamesEveryMenuItemAndVariable) {
     EXPECT_NE(page.find(name), std::string::npos) << name;
   }
   EXPECT_GE(found, 3);
+}
+
+// The text of `doc` from `start` up to `end` (or to the end of the file).
+std::string Section(const std::string& doc, const std::string& start, const std::string& end) {
+  const std::size_t from = doc.find(start);
+  if (from == std::string::npos) {
+    ADD_FAILURE() << "no " << start;
+    return "";
+  }
+  const std::size_t to = doc.find(end, from + start.size());
+  return doc.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// True when `word` stands in `text` with no letter or digit beside it.
+bool HasName(const std::string& text, const std::string& word) {
+  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const std::size_t after = at + word.size();
+    if ((at == 0 || !alnum(text[at - 1])) && (after == text.size() || !alnum(text[after])))
+      return true;
+  }
+  return false;
+}
+
+// Every adapter the graphics kernel emulates is named where TARQ_ADAPTER
+// is described: in the manual, the man page and the README.
+TEST(Manual, ListsEveryAdapter) {
+  const std::string manual = ReadBytes(SourceDir / "TARQ.DOC");
+  const std::string page = ReadBytes(SourceDir / "tarq.1");
+  const std::string readme = ReadBytes(SourceDir / "README.md");
+  const std::string sections[] = {
+      Section(manual, "\r\nTARQ_ADAPTER\r\n", "\r\n\r\n"),
+      Section(page, ".B TARQ_ADAPTER\n", ".TP\n"),
+      Section(readme, "| `TARQ_ADAPTER` |", "\n"),
+  };
+  std::istringstream names{std::string(AdapterNames())};
+  int count = 0;
+  for (std::string item; std::getline(names, item, ',');) {
+    std::istringstream words(item);
+    std::string name;
+    words >> name;  // "vga (the default)" names vga
+    ++count;
+    for (const std::string& section : sections)
+      EXPECT_TRUE(HasName(section, name)) << name << " in\n" << section;
+  }
+  EXPECT_EQ(count, 8);
+}
+
+// The version is set once, in CMake; the program, the man page, the
+// manual and the changelog's latest release follow it.
+TEST(Manual, VersionIsTheProjectVersion) {
+  const std::string version = TARQ_VERSION;
+  EXPECT_EQ(VersionText().rfind("TARQ version " + version + " (", 0), 0u) << VersionText();
+  const std::string page = ReadBytes(SourceDir / "tarq.1");
+  EXPECT_NE(page.find("\"TARQ " + version + "\""), std::string::npos) << "the .TH line";
+  EXPECT_NE(page.find("\"TARQ version " + version + " ("), std::string::npos);
+  const std::string manual = ReadBytes(SourceDir / "TARQ.DOC");
+  EXPECT_NE(manual.find("prints \"TARQ version " + version + "\""), std::string::npos);
+  const std::string changelog = ReadBytes(SourceDir / "CHANGELOG.md");
+  const std::size_t release = changelog.find("\n## [", changelog.find("## [Unreleased]") + 1);
+  ASSERT_NE(release, std::string::npos);
+  const std::string heading = "\n## [" + version + "]";
+  EXPECT_EQ(changelog.substr(release, heading.size()), heading);
 }
 
 // A polynomial from the highest power down, evaluated by Horner's scheme.
@@ -368,23 +432,27 @@ TEST(Install, CopiesProgramsManualAndExamples) {
     EXPECT_EQ(access(installed.c_str(), X_OK), 0) << installed;
   }
   EXPECT_EQ(Shell(Quoted(prefix / "bin" / "tarq") + " --version", out, err), 0);
-  EXPECT_EQ(ReadBytes(out).rfind("TARQ version 1.3", 0), 0u) << ReadBytes(out);
+  EXPECT_EQ(ReadBytes(out).rfind(std::string("TARQ version ") + TARQ_VERSION + " (", 0), 0u)
+      << ReadBytes(out);
 
-  // The page names the installed paths under the chosen prefix.
-  std::string page = ReadBytes(SourceDir / "tarq.1");
-  int paths = 0;
-  for (std::size_t at = page.find("/usr/local/"); at != std::string::npos;
-       at = page.find("/usr/local/", at)) {
-    page.replace(at, 11, "/usr/");
-    ++paths;
-  }
-  EXPECT_GT(paths, 0);
+  // The page and the manual name the installed paths under the chosen prefix.
+  auto installedText = [](const fs::path& source) {
+    std::string text = ReadBytes(source);
+    const std::string from = "/usr/local/share/doc/tarq", to = "/usr/share/doc/tarq";
+    int paths = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+      text.replace(at, from.size(), to);
+      ++paths;
+    }
+    EXPECT_GT(paths, 0) << source;
+    return text;
+  };
   const fs::path man1 = prefix / "share/man/man1";
-  EXPECT_EQ(ReadBytes(man1 / "tarq.1"), page);
-  EXPECT_EQ(ReadBytes(man1 / "tarq87.1"), page);
+  EXPECT_EQ(ReadBytes(man1 / "tarq.1"), installedText(SourceDir / "tarq.1"));
+  EXPECT_EQ(fs::read_symlink(man1 / "tarq87.1"), "tarq.1");
 
   const fs::path doc = prefix / "share/doc/tarq";
-  EXPECT_EQ(ReadBytes(doc / "TARQ.DOC"), ReadBytes(SourceDir / "TARQ.DOC"));
+  EXPECT_EQ(ReadBytes(doc / "TARQ.DOC"), installedText(SourceDir / "TARQ.DOC"));
   int examples = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(SourceDir / "examples")) {
     ++examples;

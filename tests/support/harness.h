@@ -84,11 +84,19 @@ class ScriptedKeyboard : public Keyboard {
   std::size_t next_ = 0;
 };
 
-// A clock that records the pauses asked for instead of sleeping.
+// A clock that records the pauses asked for instead of sleeping; its time
+// moves on by the pauses and by `tick` at every reading, so that a wait
+// for a printer that takes nothing ends after a few readings.
 class RecordingClock : public Clock {
  public:
-  void Delay(int ms) override { delays.push_back(ms); }
+  void Delay(int ms) override {
+    delays.push_back(ms);
+    now += ms;
+  }
+  long long Milliseconds() override { return now += tick; }
   std::vector<int> delays;
+  long long now = 0;
+  int tick = 1000;
 };
 
 // The 25 rows of the screen, trailing blanks removed.

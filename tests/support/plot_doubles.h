@@ -32,19 +32,30 @@ class RecordingDisplay : public GraphicsDisplay {
   std::vector<Framebuffer> shown;
 };
 
-// Collects the printed bytes; can be told to fail after some bytes.
+// Collects the printed bytes, as a printer device unless told otherwise;
+// can be told to fail after some bytes, or to take no more after some
+// (a printer that stalls).
 class MemoryPrinter : public PrinterPort {
  public:
-  bool Send(std::span<const std::uint8_t> data) override {
+  long Send(std::span<const std::uint8_t> data, int) override {
+    long taken = 0;
     for (std::uint8_t b : data) {
-      if (failAfter >= 0 && static_cast<long>(bytes.size()) >= failAfter) return false;
+      const long size = static_cast<long>(bytes.size());
+      if (failAfter >= 0 && size >= failAfter) return -1;
+      if (stallAfter >= 0 && size >= stallAfter) break;
       bytes.push_back(b);
+      ++taken;
     }
-    return true;
+    return taken;
   }
   std::string Error() const override { return "printer off line"; }
+  bool IsDevice() const override { return device; }
+  void Drop() override { ++drops; }
 
   long failAfter = -1;
+  long stallAfter = -1;
+  bool device = true;
+  int drops = 0;
   std::vector<std::uint8_t> bytes;
 };
 
