@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "numeric/locus.h"
+#include "state/calculation.h"
 
 namespace tarq {
 namespace {
@@ -75,13 +75,17 @@ ProgramState Locus(const ComplexVector& num, int numOrder, const ComplexVector& 
   return s;
 }
 
+// Every run starts from the seed 0, as the first calculation of a session.
 void RunLocus(benchmark::State& st, ProgramState s) {
   Quiet quiet;
+  const LocusInput input = CalculationInput(s);
+  int branches = 0;
   for (auto _ : st) {
-    s.RootSeed = {0, 0};
-    benchmark::DoNotOptimize(ComputeLoci(s, quiet));
+    const LocusResult result = ComputeLoci(input, s.Rng, quiet);
+    branches = result.BranchCount;
+    benchmark::DoNotOptimize(result);
   }
-  st.counters["branches"] = s.BranchCount;
+  st.counters["branches"] = branches;
 }
 
 void BM_LocusThirdOrder(benchmark::State& st) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/terminal/braille_display.h"
 #include "plot/hardcopy.h"
@@ -65,11 +66,8 @@ struct Rig {
   NoPause clock;
   KeptDisplay display;
   CountingPrinter printer;
-  Platform platform{console, keys, clock, env};
-  Rig() {
-    platform.display = &display;
-    platform.printer = &printer;
-  }
+  NoFileSystem files;
+  Platform platform{console, keys, clock, env, display, printer, files};
 };
 
 void BM_DrawPlot(benchmark::State& st) {

@@ -6,8 +6,8 @@
 #include "export/listing.h"
 #include "export/plotter_files.h"
 #include "fuzz_support.h"
-#include "numeric/locus.h"
 #include "plot/extents.h"
+#include "state/calculation.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.RootSeed = Complex{fuzz::AnyFloat(in), fuzz::AnyFloat(in)};
 
   QuietObserver observer;
-  const LocusStatus status = ComputeLoci(state, observer);
+  const LocusStatus status = CalculateOnState(state, observer);
   if (!RanToEnd(status)) return 0;
   if (state.BranchCount < 0 || state.BranchCount > tf.DenOrder) Fail("branch count");
   if (state.ZeroCount < 0 || state.ZeroCount > tf.NumOrder) Fail("zero count");
@@ -79,9 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!WellFormedField(line.substr(0, colon)) || !WellFormedField(im)) Fail("field", line);
   }
 
-  Float maxX, minX, maxY, minY;
-  FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci, maxX, minX, maxY, minY);
+  const Extents e = FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci);
   AxisLine x, y;
-  PlotterAxes(maxX, minX, maxY, minY, x, y);
+  PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
   return 0;
 }

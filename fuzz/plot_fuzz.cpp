@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/exit.h"
+#include "platform/files.h"
 #include "plot/locus_plot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,9 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MapEnvironment env;
   NoDisplay display;
   CountingPrinter printer;
-  Platform p{console, keyboard, clock, env};
-  p.display = &display;
-  p.printer = &printer;
+  NoFileSystem files;
+  Platform p{console, keyboard, clock, env, display, printer, files};
   try {
     PlotLoci(p, state);
   } catch (const KeysDone&) {

@@ -5,10 +5,10 @@
 
 #include "export/plotter_files.h"
 #include "fuzz_support.h"
-#include "numeric/state.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "state/program_state.h"
 
 namespace {
 
@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PlannedKeyboard keyboard(keys);
   NoClock clock;
   MapEnvironment env;
+  NoDisplay display;
+  CountingPrinter printer;
   PosixFileSystem files(dir);
-  Platform p{console, keyboard, clock, env};
-  p.files = &files;
+  Platform p{console, keyboard, clock, env, display, printer, files};
   try {
     WritePlotterFiles(p, state, extents[0], extents[1], extents[2], extents[3]);
   } catch (const KeysDone&) {

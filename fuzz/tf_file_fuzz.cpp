@@ -6,10 +6,10 @@
 
 #include "entry/tf_file.h"
 #include "fuzz_support.h"
-#include "numeric/state.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "state/program_state.h"
 
 namespace tarq::fuzz {
 namespace {
@@ -28,9 +28,10 @@ bool ReadThroughScreen(const std::string& bytes, ProgramState& state) {
   PlannedKeyboard keyboard({key::Enter, key::Enter});
   NoClock clock;
   MapEnvironment env;
+  NoDisplay display;
+  CountingPrinter printer;
   PosixFileSystem files(ScratchDir());
-  Platform p{console, keyboard, clock, env};
-  p.files = &files;
+  Platform p{console, keyboard, clock, env, display, printer, files};
   InitTransferFunction(state.Tf);
   InitSettings(state);
   try {

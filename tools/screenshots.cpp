@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "numeric/state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -40,6 +39,7 @@
 #include "platform/printer.h"
 #include "platform/terminal/cp437.h"
 #include "shell/main_menu.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 
@@ -101,10 +101,7 @@ bool RunUntilScriptEnds(const std::vector<int>& keys, const std::string& dir, Sh
   tarq::MapEnvironment env(std::map<std::string, std::string>{{"TARQ_ADAPTER", "vga"}});
   tarq::PosixFileSystem files(dir);
   NoPrinter printer;
-  tarq::Platform platform{shot.console, keyboard, clock, env};
-  platform.display = &shot.display;
-  platform.files = &files;
-  platform.printer = &printer;
+  tarq::Platform platform{shot.console, keyboard, clock, env, shot.display, printer, files};
   tarq::ProgramState state;
   try {
     tarq::RunTarqOn(platform, state);

@@ -11,8 +11,8 @@
 #pragma once
 
 #include "numeric/locus.h"
-#include "numeric/state.h"
 #include "platform/platform.h"
+#include "state/program_state.h"
 
 namespace tarq {
 

@@ -2,8 +2,8 @@
 // transfer function.
 #pragma once
 
-#include "numeric/state.h"
 #include "platform/platform.h"
+#include "state/program_state.h"
 
 namespace tarq {
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "numeric/state.h"
 #include "platform/platform.h"
+#include "state/program_state.h"
 
 namespace tarq {
 

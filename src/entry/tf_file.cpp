@@ -105,7 +105,7 @@ void WriteTfFile(Platform& p, ProgramState& state) {
   // After a failed pick the extension is one blank: "PLANT. " is "PLANT.".
   name = WithoutTrailingBlanks(name);
 
-  FileSystem& files = FilesOf(p);
+  FileSystem& files = p.files;
   FileKind kind = files.Kind(name);
   if (kind == FileKind::Directory) {
     FileMessage(console, p.keyboard, VisibleName(name) + " is a directory; nothing written.");
@@ -134,7 +134,7 @@ void ReadTfFile(Platform& p, ProgramState& state) {
   }
   console.ClrScr();
   console.GotoXY(15, 10);
-  FileSystem& files = FilesOf(p);
+  FileSystem& files = p.files;
   PickResult pick = PickFile(console, p.keyboard, files, state.TfFileDir, state.TfFileMask);
   std::string name = pick.Matched ? state.TfFileDir + pick.Chosen : std::string();
   SplitFileName(name, state.TfFileName, state.TfFileExt);

@@ -4,6 +4,7 @@
 #include "export/listing.h"
 #include "export/plotter_files.h"
 #include "plot/extents.h"
+#include "screen/menu.h"
 
 namespace tarq {
 
@@ -17,12 +18,21 @@ constexpr const char* kItems[FileMenuItems] = {
     "Quit to main",
 };
 
-constexpr int CalcAndPlotItem = 3;
+void DrawItems(Console& console, int highlight) {
+  for (int i = 1; i <= FileMenuItems; ++i) {
+    console.GotoXY(17, i + 10);
+    if (i == highlight)
+      console.HighVideo();
+    else
+      console.LowVideo();
+    console.Write(kItems[i - 1]);
+  }
+  console.GotoXY(17, highlight + 10);
+}
 
 }  // namespace
 
-void SelectFileMenuItem(Console& console, Keyboard& keyboard, int& choice, int& lastItem) {
-  lastItem = FileMenuQuit;
+int SelectFileMenuItem(Console& console, Keyboard& keyboard, int choice) {
   console.ClrScr();
   console.GotoXY(17, 5);
   console.HighVideo();
@@ -30,55 +40,34 @@ void SelectFileMenuItem(Console& console, Keyboard& keyboard, int& choice, int& 
   console.WriteLn();
   console.LowVideo();
   console.Write("       Select file menu item with arrow keys and press <ENTER> ");
-  for (;;) {
-    for (int i = 1; i <= FileMenuItems; ++i) {
-      console.GotoXY(17, i + 10);
-      if (i == choice)
-        console.HighVideo();
-      else
-        console.LowVideo();
-      console.Write(kItems[i - 1]);
-    }
-    console.GotoXY(17, choice + 10);
-    int k = keyboard.ReadKey();
-    if (k == key::Extended) {
-      int scan = keyboard.ReadKey();
-      if (scan == key::Down || scan == key::Right) choice = choice % FileMenuItems + 1;
-      if (scan == key::Up || scan == key::Left)
-        choice = (choice + FileMenuItems - 2) % FileMenuItems + 1;
-    } else if (k == key::Enter) {
-      break;
-    } else if (k == key::Esc) {
-      choice = FileMenuQuit;
-      break;
-    }
-  }
+  MenuState menu{FileMenuItems, choice};
+  const MenuOutcome outcome =
+      RunMenu(keyboard, menu, [&](int highlight) { DrawItems(console, highlight); });
   console.NormVideo();
   console.ClrScr();
+  return outcome == MenuOutcome::Escaped ? FileMenuQuit : menu.Highlight;
 }
 
-void FileMenu(Platform& p, ProgramState& state) {
-  int choice, lastItem;
+FileMenuResult FileMenu(Platform& p, ProgramState& state) {
+  FileMenuResult result;
+  int choice;
   do {
-    choice = FileMenuQuit;
-    SelectFileMenuItem(p.console, p.keyboard, choice, lastItem);
+    choice = SelectFileMenuItem(p.console, p.keyboard, FileMenuQuit);
     switch (choice) {
       case 1:
         WriteTfFile(p, state);
         break;
       case 2:
         ReadTfFile(p, state);
-        state.MenuChoice = CalcAndPlotItem;
+        result.ReadChosen = true;
         break;
       case 3:
         WriteLocusListing(p, state);
         break;
       case 4:
         if (state.LociValid) {
-          Float maxX, minX, maxY, minY;
-          FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci, maxX, minX, maxY,
-                      minY);
-          WritePlotterFiles(p, state, maxX, minX, maxY, minY);
+          const Extents e = FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci);
+          WritePlotterFiles(p, state, e.MaxX, e.MinX, e.MaxY, e.MinY);
         } else {
           p.console.ClrScr();
           p.console.WriteLn("Calculations must be done first.");
@@ -88,7 +77,8 @@ void FileMenu(Platform& p, ProgramState& state) {
       default:
         break;
     }
-  } while (choice != lastItem);
+  } while (choice != FileMenuQuit);
+  return result;
 }
 
 }  // namespace tarq

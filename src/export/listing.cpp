@@ -52,7 +52,7 @@ void WriteLocusListing(Platform& p, const ProgramState& state) {
   std::string name = WithoutTrailingBlanks(ReadLine(console, p.keyboard, 40));
   if (name.empty()) return;
 
-  FileSystem& files = FilesOf(p);
+  FileSystem& files = p.files;
   FileKind kind = files.Kind(name);
   if (kind == FileKind::Directory) {
     FileMessage(console, p.keyboard, name + " is a directory; nothing written.");

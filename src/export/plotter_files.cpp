@@ -119,7 +119,7 @@ std::string PlotterBaseName(const std::string& typed) {
 void WritePlotterFiles(Platform& p, const ProgramState& state, Float MaxX, Float MinX, Float MaxY,
                        Float MinY) {
   Console& console = p.console;
-  FileSystem& files = FilesOf(p);
+  FileSystem& files = p.files;
   console.GotoXY(1, 5);
   console.WriteLn("This procedure will create KALDO compatable data & command files");
   console.WriteLn();

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "numeric/state.h"
 #include "platform/platform.h"
+#include "state/program_state.h"
 
 namespace tarq {
 

@@ -37,43 +37,44 @@ int SolvePolynomial(const LocusSolvers& solvers, int degree, const ComplexVector
 }
 
 // The zeros, retried from perturbed starts; false when not all were found.
-bool FindZeros(ProgramState& state, LocusObserver& observer, const LocusSolvers& solvers) {
-  const int order = state.Tf.NumOrder;
-  ComplexVector numerator = state.Tf.NumCoef;
+bool FindZeros(const TransferFunction& tf, Random& rng, LocusResult& result,
+               LocusObserver& observer, const LocusSolvers& solvers) {
+  const int order = tf.NumOrder;
+  ComplexVector numerator = tf.NumCoef;
   LiftSmallLeading(order, numerator);
   ComplexVector working = numerator;  // the asymmetry step changes this copy only
   ComplexVector values;
   IterVector iter;
-  state.RootSeed = {0, 0};
+  result.Seed = {0, 0};
   for (int tries = 0;;) {
     int degree = order;
     ComplexVector poly = working;
-    state.ZeroCount = 0;
-    (void)solvers.Find(degree, poly, state.RootSeed, ZeroTolerance, MaxIterations, state.ZeroCount,
-                       state.ZeroList, values, iter);
-    if (state.ZeroCount == order) break;
+    result.ZeroCount = 0;
+    (void)solvers.Find(degree, poly, result.Seed, ZeroTolerance, MaxIterations, result.ZeroCount,
+                       result.Zeros, values, iter);
+    if (result.ZeroCount == order) break;
     observer.ZeroSearchFailed(tries);
     if (tries >= 5)
       for (int j = 1; j <= order; j += 2)
         working[j].Re = working[j].Re * TARQ_FLOAT_CONSTANT(1.000001);
     ++tries;
-    state.RootSeed.Re = (static_cast<Float>(state.Rng.Next(20)) + state.RootSeed.Re) * Float(-1.5);
-    state.RootSeed.Im = (Float(0.5) * state.Rng.NextReal() + state.RootSeed.Im) * Float(-1.5);
+    result.Seed.Re = (static_cast<Float>(rng.Next(20)) + result.Seed.Re) * Float(-1.5);
+    result.Seed.Im = (Float(0.5) * rng.NextReal() + result.Seed.Im) * Float(-1.5);
     if (tries >= MaxZeroTries) {
       int count = 0;
-      ComplexVector zeros = state.ZeroList;
+      ComplexVector zeros = result.Zeros;
       if (solvers.Fallback(order, numerator, ZeroTolerance, MaxIterations, count, zeros) &&
           count == order) {
-        state.ZeroList = zeros;
-        state.ZeroCount = count;
+        result.Zeros = zeros;
+        result.ZeroCount = count;
         break;
       }
-      state.ZeroCount = std::clamp(state.ZeroCount, 0, order);
-      MarkEmpty(state.ZeroList, state.ZeroCount);
+      result.ZeroCount = std::clamp(result.ZeroCount, 0, order);
+      MarkEmpty(result.Zeros, result.ZeroCount);
       return false;
     }
   }
-  MarkEmpty(state.ZeroList, state.ZeroCount);
+  MarkEmpty(result.Zeros, result.ZeroCount);
   return true;
 }
 
@@ -90,19 +91,20 @@ Float ScheduledGain(Float k, Float exponent, int i, int n) {
   return k * std::exp(exponent * (li - ln));
 }
 
-LocusStatus CheckLocusInput(const ProgramState& state) {
-  if (!state.TfDefined) return LocusStatus::NoTransferFunction;
-  if (state.Tf.DenOrder < 1) return LocusStatus::DenominatorOrderZero;
-  if (state.Tf.NumOrder > state.Tf.DenOrder) return LocusStatus::NumeratorAboveDenominator;
+LocusStatus CheckLocusInput(const TransferFunction& tf) {
+  if (tf.DenOrder < 1) return LocusStatus::DenominatorOrderZero;
+  if (tf.NumOrder > tf.DenOrder) return LocusStatus::NumeratorAboveDenominator;
   return LocusStatus::Finished;
 }
 
-LocusStatus ComputeLoci(ProgramState& state, LocusObserver& observer, const LocusSolvers& solvers) {
-  const LocusStatus check = CheckLocusInput(state);
-  if (check != LocusStatus::Finished) return check;
+LocusResult ComputeLoci(const LocusInput& input, Random& rng, LocusObserver& observer,
+                        const LocusSolvers& solvers) {
+  LocusResult result;
+  result.Status = CheckLocusInput(input.Tf);
+  if (result.Status != LocusStatus::Finished) return result;
 
-  const TransferFunction& tf = state.Tf;
-  const int n = std::clamp(state.Set.NumberOfLoci, 1, MaxLocusRows - 1);
+  const TransferFunction& tf = input.Tf;
+  const int n = std::clamp(input.Schedule.NumberOfLoci, 1, MaxLocusRows - 1);
   // A denominator with a leading coefficient below 1E-15 is lifted by a
   // power of two, and the numerator with it, so that no pole is lost.
   ComplexVector den = tf.DenCoef;
@@ -112,29 +114,33 @@ LocusStatus ComputeLoci(ProgramState& state, LocusObserver& observer, const Locu
     ScaleByPowerOfTwo(MaxOrder, num, shift);
   }
 
+  result.LastRow = n;
+  result.Seed = input.Seed;
   int branches = 0;
   for (int i = 0; i <= n; ++i) {
-    const Float gain = ScheduledGain(state.GainLimit, state.Set.GainExponent, i, n);
+    const Float gain = ScheduledGain(input.GainLimit, input.Schedule.GainExponent, i, n);
     observer.GainStep(gain, static_cast<Float>(100 * i) / static_cast<Float>(n));
     ComplexVector poly = den;
     for (int j = tf.NumOrder; j >= 0; --j) poly[j].Re = num[j].Re * gain + den[j].Re;
-    ComplexVector& row = state.Loci[i];
-    const int count = SolvePolynomial(solvers, tf.DenOrder, poly, state.RootSeed, row);
+    ComplexVector& row = result.Rows[i];
+    const int count = SolvePolynomial(solvers, tf.DenOrder, poly, result.Seed, row);
     branches = std::max(branches, count);
     // A row that lost a root to a cancelled leading coefficient leaves the
     // seed alone; a seed that overflowed starts again from 0.
-    if (count == tf.DenOrder) state.RootSeed = IsNoRoot(row[1]) ? Complex{0, 0} : row[1];
+    if (count == tf.DenOrder) result.Seed = IsNoRoot(row[1]) ? Complex{0, 0} : row[1];
   }
-  state.BranchCount = branches;
+  result.BranchCount = branches;
 
   bool allZeros = true;
-  if (tf.NumOrder == 0)
-    state.ZeroCount = 0;
-  else
-    allZeros = FindZeros(state, observer, solvers);
-  if (IsNoRoot(state.RootSeed)) state.RootSeed = {0, 0};
-  state.LociValid = true;
-  return allZeros ? LocusStatus::Finished : LocusStatus::ZerosIncomplete;
+  if (tf.NumOrder == 0) {
+    result.ZeroCount = 0;
+    MarkEmpty(result.Zeros, 0);
+  } else {
+    allZeros = FindZeros(tf, rng, result, observer, solvers);
+  }
+  if (IsNoRoot(result.Seed)) result.Seed = {0, 0};
+  result.Status = allZeros ? LocusStatus::Finished : LocusStatus::ZerosIncomplete;
+  return result;
 }
 
 }  // namespace tarq

@@ -2,26 +2,27 @@
 // the gains k(0) = 0, k(i) = K (i/n)^e, i = 1..n, one row of the locus table
 // per gain, then the open-loop zeros, the roots of N(s).
 //
-// The calculation is pure: it reads and writes the program state and tells
-// an observer what a screen shows of it (the gain of each step, the failed
-// tries of the zero search). Each gain step starts its search at the first
-// root of the step before, and the last start of one calculation is the
-// first of the next (RootSeed), so two runs of the same transfer function
-// can list a row's roots in different orders.
+// The calculation is pure: it takes what it reads, returns what it found,
+// and tells an observer what a screen shows of it (the gain of each step,
+// the failed tries of the zero search). Each gain step starts its search at
+// the first root of the step before, and the last start of one calculation
+// is the first of the next (the seed it returns), so two runs of the same
+// transfer function can list a row's roots in different orders.
 #pragma once
 
 #include <functional>
 
 #include "numeric/fallback.h"
+#include "numeric/random.h"
 #include "numeric/roots.h"
-#include "numeric/state.h"
+#include "numeric/transfer_function.h"
 
 namespace tarq {
 
 enum class LocusStatus {
   Finished,                   // all rows and all zeros computed
   ZerosIncomplete,            // finished, but some zeros could not be found
-  NoTransferFunction,         // refused: nothing entered yet
+  NoTransferFunction,         // refused: nothing entered yet (the program's check)
   DenominatorOrderZero,       // refused: a locus needs a pole
   NumeratorAboveDenominator,  // refused: N of higher degree than D
 };
@@ -58,15 +59,44 @@ inline constexpr int MaxZeroTries = 200;
 // and K exp(e (ln i - ln n)) where that form overflows.
 Float ScheduledGain(Float k, Float exponent, int i, int n);
 
-// Whether the state can be calculated at all; Finished when it can.
-[[nodiscard]] LocusStatus CheckLocusInput(const ProgramState& state);
+// The gains of one calculation: NumberOfLoci + 1 steps from 0 to the gain
+// limit, spaced by the gain exponent.
+struct LocusSchedule {
+  int NumberOfLoci = 45;
+  Float GainExponent = 1.9L;
+};
 
-// Runs the whole calculation. A refusal changes nothing. Otherwise rows
-// 0..NumberOfLoci, BranchCount (the largest root count of any row),
-// RootSeed and, with a numerator of degree 1 or more, ZeroList and
-// ZeroCount are written, and LociValid becomes true. Entries of a row
-// beyond its roots hold NoRoot.
-[[nodiscard]] LocusStatus ComputeLoci(ProgramState& state, LocusObserver& observer,
+// Everything the calculation reads.
+struct LocusInput {
+  TransferFunction Tf;
+  Float GainLimit = 1.0;
+  LocusSchedule Schedule;
+  Complex Seed{};  // the first start of the root search
+};
+
+// What a calculation found. Rows 0..LastRow (NumberOfLoci, held to
+// 1..100) hold the closed-loop roots (entries beyond a row's roots hold
+// NoRoot); BranchCount is the largest root count of any row;
+// Zeros[1..ZeroCount] are the roots of N(s) (none for a numerator of
+// degree 0); Seed is the first start of the next calculation. After a
+// refusal only Status means anything.
+struct LocusResult {
+  LocusStatus Status = LocusStatus::Finished;
+  int LastRow = 0;
+  LocusTable Rows{};
+  int BranchCount = 0;
+  ComplexVector Zeros{};
+  int ZeroCount = 0;
+  Complex Seed{};
+};
+
+// Whether the transfer function can be calculated at all; Finished when it
+// can.
+[[nodiscard]] LocusStatus CheckLocusInput(const TransferFunction& tf);
+
+// Runs the whole calculation; `rng` perturbs the starts of a failing zero
+// search.
+[[nodiscard]] LocusResult ComputeLoci(const LocusInput& input, Random& rng, LocusObserver& observer,
                                       const LocusSolvers& solvers = {});
 
 }  // namespace tarq

@@ -111,21 +111,6 @@ RootError FindRoots(int& degree, ComplexVector& poly, Complex guess, Float tol, 
   return error;
 }
 
-void PairConjugates(ComplexVector& roots, int n) {
-  int i = 1;
-  while (i <= n) {
-    if (IsZero(roots[i].Im)) {
-      ++i;
-    } else if (i < n && IsZero(roots[i + 1].Im + roots[i].Im)) {
-      i += 2;
-    } else {
-      for (int j = i + 2; j <= n; ++j)
-        if (IsZero(roots[j].Im + roots[i].Im)) std::swap(roots[j], roots[i + 1]);
-      i += 2;
-    }
-  }
-}
-
 int SmallLeadingShift(int degree, const ComplexVector& poly) {
   if (degree < 0 || degree > MaxOrder) return 0;
   // hypot, not CAbs: the square in CAbs underflows to 0 below about 1E-154

@@ -71,13 +71,6 @@ void FindOneRoot(int n, const ComplexVector& poly, const Complex& guess, Float t
 // Divides poly by (s - root), dropping the remainder; n becomes n - 1.
 void Deflate(int& n, ComplexVector& poly, const Complex& root);
 
-// Reorders roots[1..n] so that each non-real root is followed by its
-// conjugate, taken as any later root whose imaginary part cancels with it
-// within ZeroTolerance (real parts are not compared). A non-real root with
-// no partner is skipped together with the root after it.
-// (1+2i, 3, 1-2i) becomes (1+2i, 1-2i, 3).
-void PairConjugates(ComplexVector& roots, int n);
-
 // Multiplies poly by a power of two that brings a leading coefficient whose
 // modulus is non-zero but below 1E-15 to 1 or more, so that the root finder
 // does not drop it. Scaling by a power of two is exact, so the roots are

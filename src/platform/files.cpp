@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/platform.h"
 #include "platform/temporary_file.h"
 
 namespace tarq {
@@ -294,10 +293,5 @@ ssize_t PosixFileSystem::SysWrite(int fd, const char* data, std::size_t size) {
 }
 
 int PosixFileSystem::SysClose(int fd) { return close(fd); }
-
-FileSystem& FilesOf(Platform& p) {
-  static PosixFileSystem currentDirectory;
-  return p.files != nullptr ? *p.files : currentDirectory;
-}
 
 }  // namespace tarq

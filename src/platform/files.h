@@ -83,6 +83,23 @@ class FileSystem {
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
 };
 
+// No file services at all: every name is missing, every read, write and
+// listing fails. For a platform whose screens are not meant to touch files.
+class NoFileSystem : public FileSystem {
+ public:
+  FileKind Kind(const std::string&) override { return FileKind::Missing; }
+  FileResult ReadLines(const std::string&, ReadLimits, std::vector<std::string>&) override {
+    return FileResult::Failure("no file services");
+  }
+  FileResult WriteLines(const std::string&, const std::vector<std::string>&) override {
+    return FileResult::Failure("no file services");
+  }
+  FileResult ListDirectory(const std::string&, std::vector<DirEntry>&) override {
+    return FileResult::Failure("no file services");
+  }
+  bool SameFile(const std::string&, const std::string&) override { return false; }
+};
+
 // The real file system. The system calls that create, write, close and
 // rename a file being written, and the reads of a file, go through the
 // virtual hooks, so that a test double can make them fail the way a full
@@ -119,10 +136,5 @@ class PosixFileSystem : public FileSystem {
 
   std::string base_;
 };
-
-struct Platform;
-// The platform's file services; the real file system on the current
-// directory when the platform was built without any.
-FileSystem& FilesOf(Platform& p);
 
 }  // namespace tarq

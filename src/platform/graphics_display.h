@@ -1,8 +1,9 @@
 // Where the graphics screen is shown while it is open.
 //
 // The graphics kernel draws into its framebuffer and hands it to a display:
-// the terminal (braille cells), a test double that keeps a copy, or later a
-// full-resolution output. Closing gives the screen back to the text mode.
+// in the terminal as braille cells, a sixel or kitty image, or a desktop
+// window; in the tests a double that keeps a copy. Closing gives the screen
+// back to the text mode.
 #pragma once
 
 #include "platform/framebuffer.h"

@@ -1,7 +1,8 @@
 // Everything the program uses of the machine, handed to each screen.
 //
 // The real program builds these from the terminal, the file system and the
-// printer port; the tests build them from doubles.
+// printer port; the tests build them from doubles. Every part must be given:
+// nothing falls back to the real machine on its own.
 #pragma once
 
 #include "platform/clock.h"
@@ -20,9 +21,9 @@ struct Platform {
   Keyboard& keyboard;
   Clock& clock;
   const Environment& env;
-  GraphicsDisplay* display = nullptr;
-  PrinterPort* printer = nullptr;
-  FileSystem* files = nullptr;
+  GraphicsDisplay& display;
+  PrinterPort& printer;
+  FileSystem& files;
 };
 
 // Waits for one key and discards it; an extended key's second code stays

@@ -137,8 +137,7 @@ void FitPrinterAspect(PlotWindow& w, Float maxX, Float maxY, int printMode, bool
 
 PlotWindow ComputeWindow(Graphics& g, Console& console, const ProgramState& state) {
   const Settings& set = state.Set;
-  Extents ex;
-  FindExtents(state.Loci, state.BranchCount, set.NumberOfLoci, ex.MaxX, ex.MinX, ex.MaxY, ex.MinY);
+  const Extents ex = FindExtents(state.Loci, state.BranchCount, set.NumberOfLoci);
   PlotWindow w = WindowFromExtents(ex, set.PrinterAspect ? 1 : 2);
   int adapter = 0;
   InitGraphics(g, console, adapter);

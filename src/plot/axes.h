@@ -11,21 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "numeric/state.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "plot/extents.h"
+#include "state/program_state.h"
 
 namespace tarq {
 
 struct PlotWindow {
-  Float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
-  Float ScaleX = 1, OffsetX = 0, ScaleY = -1, OffsetY = 0;
-};
-
-// What FindExtents finds: MinX <= 0 <= MaxX, MinY = -MaxY <= 0.
-struct Extents {
   Float MaxX = 0, MinX = 0, MaxY = 0, MinY = 0;
+  Float ScaleX = 1, OffsetX = 0, ScaleY = -1, OffsetY = 0;
 };
 
 // The pixel of world value v; -20, just off the screen, for a value whose

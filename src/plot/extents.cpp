@@ -23,25 +23,6 @@ bool Scientific(Float x, std::string& text) {
 
 }  // namespace
 
-void FindExtents(const LocusTable& table, int BranchCount, int NumberOfLoci, Float& MaxX,
-                 Float& MinX, Float& MaxY, Float& MinY) {
-  MaxX = MinX = MaxY = MinY = 0;
-  const int rows = std::clamp(NumberOfLoci, 0, MaxLocusRows - 1);
-  const int branches = std::clamp(BranchCount, 0, MaxOrder);
-  for (int i = 0; i <= rows; ++i)
-    for (int j = 1; j <= branches; ++j) {
-      const Complex& z = table[i][j];
-      if (std::isfinite(z.Re)) {
-        if (z.Re > MaxX) MaxX = z.Re;
-        if (z.Re < MinX) MinX = z.Re;
-      }
-      if (std::isfinite(z.Im) && z.Im > MaxY) {
-        MaxY = z.Im;
-        MinY = -z.Im;
-      }
-    }
-}
-
 int LeadDigit(Float x) {
   std::string text;
   if (!Scientific(x, text)) return 0;

@@ -3,16 +3,9 @@
 #pragma once
 
 #include "build.h"
-#include "numeric/state.h"
+#include "numeric/extents.h"
 
 namespace tarq {
-
-// Over rows 0..NumberOfLoci, entries 1..BranchCount: MaxX and MinX the
-// largest and smallest real part, but never on the wrong side of 0; MaxY
-// the largest imaginary part (at least 0) and MinY = -MaxY. Parts that are
-// not finite (a row without a root, an overflow) are passed over.
-void FindExtents(const LocusTable& table, int BranchCount, int NumberOfLoci, Float& MaxX,
-                 Float& MinX, Float& MaxY, Float& MinY);
 
 // The digit before the point and the power of ten in the scientific text
 // of |x| with FieldDigits significant digits: 2.436 gives 2 and 0, -0.37

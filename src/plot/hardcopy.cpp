@@ -75,15 +75,14 @@ PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal) {
         p.console, "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI ");
     EndProgram(0);
   }
-  if (p.printer == nullptr) return {false, "no printer port"};
-  Sender out(*p.printer, p.keyboard, p.clock);
+  Sender out(p.printer, p.keyboard, p.clock);
   const PrintFormat format{letter, horizontal};
   const int bands = BandCount(g.Screen(), horizontal);
   bool cancelled = false;
   for (int band = 0; band < bands && out.Going() && !cancelled; ++band) {
     out.Send(EncodeBand(g.Screen(), format, band));
     // A printer turning the picture gets a moment before each line feed.
-    if (!horizontal && out.Going() && p.printer->IsDevice()) p.clock.Delay(kBandPauseMs);
+    if (!horizontal && out.Going() && p.printer.IsDevice()) p.clock.Delay(kBandPauseMs);
     out.Send(BandTrailer);
     cancelled = out.Going() && EscPressed(p.keyboard);
   }

@@ -81,7 +81,7 @@ PlotWindow DrawPlot(Graphics& g, Console& console, const ProgramState& state) {
 }
 
 void PlotLoci(Platform& p, ProgramState& state) {
-  Graphics g(p.env, p.display);
+  Graphics g(p.env, &p.display);
   DrawPlot(g, p.console, state);
   g.Show();
   PrintResult printed;

@@ -2,10 +2,10 @@
 // key, and the hardcopy on "p".
 #pragma once
 
-#include "numeric/state.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "plot/axes.h"
+#include "state/program_state.h"
 
 namespace tarq {
 

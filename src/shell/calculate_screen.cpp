@@ -4,9 +4,10 @@
 // A refusal is one line and a key wait. Otherwise a header names the gain
 // limit, a progress line at column 10, row 12 is rewritten in place for
 // every gain step, and the zero search adds its retry lines below it.
-#include "numeric/locus.h"
+#include "shell/calculate_screen.h"
+
 #include "numeric/numtext.h"
-#include "shell/menu_actions.h"
+#include "state/calculation.h"
 
 namespace tarq {
 
@@ -48,7 +49,7 @@ void Refuse(Platform& p, const char* text) {
 }  // namespace
 
 bool CalculateLoci(Platform& p, ProgramState& state) {
-  switch (CheckLocusInput(state)) {
+  switch (CheckCalculation(state)) {
     case LocusStatus::NoTransferFunction:
       Refuse(p, "No transfer function available, use ENTER first");
       return false;
@@ -66,7 +67,7 @@ bool CalculateLoci(Platform& p, ProgramState& state) {
                 FixedText(state.GainLimit, 4, 1));
   console.WriteLn();
   ProgressLines progress(console);
-  const LocusStatus status = ComputeLoci(state, progress);
+  const LocusStatus status = CalculateOnState(state, progress);
   if (status == LocusStatus::ZerosIncomplete) {
     console.WriteLn();
     console.WriteLn("Not all zeros could be found; the plot shows the ones found.");

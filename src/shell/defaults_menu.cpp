@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "numeric/numtext.h"
+#include "screen/menu.h"
 
 namespace tarq {
 
@@ -173,21 +174,11 @@ void DefaultsMenu(Platform& p, ProgramState& state) {
   console.WriteLn("               alter item with left/right arrow keys");
   console.WriteLn("                   <ENTER> or ESC will quit ");
 
-  int current = 1;
-  int code;
-  do {
-    DrawItems(console, texts, current);
-    code = p.keyboard.ReadKey();
-    if (code == key::Extended) {
-      code = p.keyboard.ReadKey();
-      if (code == key::Down) ++current;
-      if (code == key::Up) --current;
-      if (current == 0) current = DefaultsItems;
-      if (current == DefaultsItems + 1) current = 1;
-      if (code == key::Left || code == key::Right)
-        ChangeDefault(console, texts, current, code == key::Left);
-    }
-  } while (code != key::Enter && code != key::Esc);
+  // Enter and Esc alike leave the menu.
+  MenuState menu{DefaultsItems, 1, MenuArrows::UpDownMove};
+  (void)RunMenu(
+      p.keyboard, menu, [&](int current) { DrawItems(console, texts, current); },
+      [&](int current, bool left) { ChangeDefault(console, texts, current, left); });
 
   console.NormVideo();
   console.ClrScr();

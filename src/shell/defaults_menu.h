@@ -10,8 +10,8 @@
 #include <array>
 #include <string>
 
-#include "numeric/state.h"
 #include "platform/platform.h"
+#include "state/program_state.h"
 
 namespace tarq {
 

@@ -2,9 +2,16 @@
 
 #include <limits>
 
+#include "entry/factor_entry.h"
+#include "entry/gain_entry.h"
+#include "entry/poly_entry.h"
+#include "export/file_menu.h"
 #include "platform/exit.h"
+#include "plot/locus_plot.h"
+#include "screen/menu.h"
 #include "screen/toolkit.h"
-#include "shell/menu_actions.h"
+#include "shell/calculate_screen.h"
+#include "shell/defaults_menu.h"
 #include "shell/texts.h"
 
 namespace tarq {
@@ -75,7 +82,8 @@ void DoMenuItem(Platform& p, ProgramState& state) {
       DefaultsMenu(p, state);
       break;
     case 8:
-      FileMenu(p, state);
+      // After a read the next step is usually to calculate and plot it.
+      if (FileMenu(p, state).ReadChosen) state.MenuChoice = CalcAndPlotItem;
       break;
     default:
       break;
@@ -93,19 +101,10 @@ void MainMenu(Console& console, Keyboard& keyboard, int& choice) {
   console.LowVideo();
   console.GotoXY(1, 7);
   console.Write("       Select menu item with arrow keys and press <ENTER> ");
-  int k;
-  do {
-    DrawItems(console, choice);
-    k = keyboard.ReadKey();
-    if (k == key::Extended) {
-      int scan = keyboard.ReadKey();
-      if (scan == key::Down || scan == key::Right) ++choice;
-      if (scan == key::Up || scan == key::Left) --choice;
-      if (choice == 0) choice = MainMenuItems;
-      if (choice == MainMenuItems + 1) choice = 1;
-    }
-  } while (k != key::Enter && k != key::Esc);
-  if (k == key::Esc) choice = QuitItem;
+  MenuState menu{MainMenuItems, choice};
+  const MenuOutcome outcome =
+      RunMenu(keyboard, menu, [&](int highlight) { DrawItems(console, highlight); });
+  choice = outcome == MenuOutcome::Escaped ? QuitItem : menu.Highlight;
   console.NormVideo();
   console.ClrScr();
 }
@@ -118,10 +117,7 @@ int RunTarq(Platform& p) {
 int RunTarqOn(Platform& p, ProgramState& state) {
   try {
     InitScreenToolkit(p.console);
-    InitTransferFunction(state.Tf);
-    state.GainLimit = 1.0;
-    InitSettings(state);
-    state.MenuChoice = 2;
+    InitProgramState(state);
     while (state.MenuChoice != QuitItem) {
       MainMenu(p.console, p.keyboard, state.MenuChoice);
       DoMenuItem(p, state);

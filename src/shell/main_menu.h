@@ -1,12 +1,13 @@
 // The main menu and the program's main loop.
 #pragma once
 
-#include "numeric/state.h"
 #include "platform/platform.h"
+#include "state/program_state.h"
 
 namespace tarq {
 
 inline constexpr int MainMenuItems = 9;
+inline constexpr int CalcAndPlotItem = 3;
 inline constexpr int QuitItem = 9;
 
 // Shows the menu with `choice` highlighted until Enter (choice is the item)

@@ -8,21 +8,6 @@
 namespace tarq::test {
 namespace {
 
-const std::string StartUpFileTarq =
-    " 0                          : Degree of numerator \r\n"
-    " 1.0000000000E+00     : Coeff of power 0\r\n"
-    " 1                          : Degree of denominator \r\n"
-    " 1.0000000000E+00     : Coeff of power 1\r\n"
-    " 1.0000000000E+00     : Coeff of power 0\r\n"
-    " 1.0000000000E+00     :Upper limit of gain Calculations \r\n";
-const std::string StartUpFileTarq87 =
-    " 0                          : Degree of numerator \r\n"
-    " 1.00000000000000E+0000     : Coeff of power 0\r\n"
-    " 1                          : Degree of denominator \r\n"
-    " 1.00000000000000E+0000     : Coeff of power 1\r\n"
-    " 1.00000000000000E+0000     : Coeff of power 0\r\n"
-    " 1.00000000000000E+0000     :Upper limit of gain Calculations \r\n";
-
 // (s + 2) / (s^2 + 3s + 0.5) with K = 25, in the other build's layout.
 const std::string OtherBuildFile =
     NeedsExtendedFloat ? " 1                          : Degree of numerator \r\n"
@@ -51,7 +36,7 @@ struct TfFile : ScreenFixture {
 TEST(TfFile, StartUpFunctionIsTheSixLinesOfItsBuild) {
   TfFile f;
   ASSERT_TRUE(f.Write(Keys().Line("plant")));
-  EXPECT_EQ(f.dir.Get("plant.XFR"), NeedsExtendedFloat ? StartUpFileTarq87 : StartUpFileTarq);
+  EXPECT_EQ(f.dir.Get("plant.XFR"), NeedsExtendedFloat ? StartUpTfFileTarq87 : StartUpTfFileTarq);
 }
 
 TEST(TfFile, WritePromptAndRememberedNames) {

@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "export/listing.h"
-#include "numeric/locus.h"
 #include "numeric/numtext.h"
 #include "plot/locus_plot.h"
+#include "state/calculation.h"
 #include "support/harness.h"
 #include "support/plot_platform.h"
 
@@ -93,7 +93,7 @@ TEST(EdgeNumbers, FirstOrderLociAtTheEndsOfTheRange) {
     s.Set.GainExponent = c.exponent;
     s.Set.NumberOfLoci = c.loci;
     Quiet q;
-    ASSERT_EQ(ComputeLoci(s, q), LocusStatus::Finished) << c.name;
+    ASSERT_EQ(CalculateOnState(s, q), LocusStatus::Finished) << c.name;
     EXPECT_EQ(q.steps, c.loci + 1) << c.name;
     EXPECT_EQ(s.BranchCount, 1) << c.name;
     EXPECT_NEAR(s.Loci[0][1].Re, -1, 1e-12) << c.name;
@@ -115,7 +115,7 @@ TEST(EdgeNumbers, DegreeTwentyWithZeroLowerCoefficients) {
   ProgramState s = Defined({1}, den, 1E6L);
   s.Set.NumberOfLoci = 100;
   Quiet q;
-  ASSERT_EQ(ComputeLoci(s, q), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, q), LocusStatus::Finished);
   EXPECT_EQ(s.BranchCount, 20);
   for (int j = 1; j <= 20; ++j) EXPECT_EQ(s.Loci[0][j], (Complex{0, 0})) << j;
   // s^20 = -k: every root of the last row has modulus k^(1/20).
@@ -134,7 +134,7 @@ TEST(EdgeNumbers, RowsThatOverflowHoldNoRootAndAreLeftOutOfTheListing) {
   ProgramState s = Defined({big, big}, {big, big, big}, 1E30L);
   s.Set.NumberOfLoci = 20;
   Quiet q;
-  ASSERT_TRUE(RanToEnd(ComputeLoci(s, q)));
+  ASSERT_TRUE(RanToEnd(CalculateOnState(s, q)));
   EXPECT_FALSE(IsNoRoot(s.Loci[0][1]));
   EXPECT_TRUE(IsNoRoot(s.Loci[20][1]));
   EXPECT_FALSE(IsNoRoot(s.RootSeed));

@@ -153,10 +153,9 @@ TEST(FileMenu, ExportsAfterACalculation) {
   keys.Up().Enter().Line("RUN1.DAT").Enter();
   ASSERT_TRUE(f.Run(keys, FileMenu));
   EXPECT_EQ(CrLfLines(f.dir.Get("list.txt")).size(), 93u);
-  Float maxX, minX, maxY, minY;
-  FindExtents(f.state.Loci, 2, 45, maxX, minX, maxY, minY);
+  const Extents e = FindExtents(f.state.Loci, 2, 45);
   AxisLine x, y;
-  PlotterAxes(maxX, minX, maxY, minY, x, y);
+  PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
   EXPECT_EQ(CrLfLines(f.dir.Get("RUN1.PLT"))[0], CommandFileLine("@XAXIS", "RUN1", x, y));
   EXPECT_EQ(f.dir.Names(), (std::vector<std::string>{"ROOTTARQ.PLT", "RUN1.LOC", "RUN1.PLT",
                                                      "RUN1.POL", "RUN1.ZRO", "list.txt"}));

@@ -1,10 +1,9 @@
-#include "numeric/locus.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
 
 #include "poly_support.h"
+#include "state/calculation.h"
 #include "support/harness.h"
 
 namespace tarq::test {
@@ -29,7 +28,7 @@ std::vector<Float> Real(const ComplexVector& p, int degree) {
 TEST(ComputeLoci, FirstOrderRowsRunFromPoleToGainLimit) {
   ProgramState s = Defined({1}, {1, 1}, 1);
   Recorder r;
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   ASSERT_EQ(r.gains.size(), 46u);
   EXPECT_EQ(s.BranchCount, 1);
   EXPECT_EQ(s.ZeroCount, 0);
@@ -50,7 +49,7 @@ TEST(ComputeLoci, EvenScheduleAndRowsAboveAreKept) {
   s.Set.GainExponent = 1;
   s.Loci[5][1] = {42, 0};
   Recorder r;
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   const Float expected[] = {0, 0.5, 1, 1.5, 2};
   const Float percent[] = {0, 25, 50, 75, 100};
   ASSERT_EQ(r.gains.size(), 5u);
@@ -85,11 +84,11 @@ TEST(ScheduledGain, OverflowingFormFallsBackToTheRatio) {
 TEST(ComputeLoci, SeedCarriesOverBetweenCalculations) {
   ProgramState s = Defined({1}, {4, 5, 1}, 1);  // poles -1, -4
   Recorder r;
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   EXPECT_NEAR(s.Loci[0][1].Re, -1, 1e-12);
   EXPECT_EQ(s.RootSeed, s.Loci[45][1]);
   s.RootSeed = {-5, 0};
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   EXPECT_NEAR(s.Loci[0][1].Re, -4, 1e-12);
   EXPECT_NEAR(s.Loci[0][2].Re, -1, 1e-12);
 }
@@ -107,7 +106,7 @@ TEST(ComputeLoci, TripleRootSeedIsNotFrozen) {
   for (const Case& tc : {Case{{1, 3, 3, 1}, -1}, Case{{0, 0, 0, 1}, 0}}) {
     ProgramState s = Defined({1}, tc.den, 10);
     Recorder r;
-    ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+    ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
     EXPECT_EQ(s.BranchCount, 3);
     const std::vector<Complex> expected = {
         {tc.shift + c / 2, h}, {tc.shift + c / 2, -h}, {tc.shift - c, 0}};
@@ -131,7 +130,7 @@ TEST(ComputeLoci, RowsTheFinderCannotFinishAreSolvedAgain) {
   d[0].Re -= std::pow(Float(0.5), 20);
   ProgramState s = Defined({1}, Real(d, 20), 1);
   Recorder r;
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   EXPECT_EQ(s.BranchCount, 20);
   for (int i = 0; i <= 45; ++i) {
     // Roots of (s + 1)^20 = 0.5^20 - k: on a circle of radius |0.5^20 - k|^(1/20).
@@ -152,7 +151,7 @@ TEST(ComputeLoci, WilkinsonRowsAreCompleteWithSmallBackwardError) {
   const ComplexVector d = PolyFromRoots(poles);
   ProgramState s = Defined({1}, Real(d, 20), Float(1e19));
   Recorder r;
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   EXPECT_EQ(s.BranchCount, 20);
   for (int i = 0; i <= 45; ++i) {
     ComplexVector poly = d;
@@ -176,7 +175,7 @@ TEST(ComputeLoci, CancelledLeadingCoefficientLeavesAnEmptyRow) {
   ProgramState s = Defined({2, -1}, {2, 1}, 1);
   s.Loci[45][1] = {7, 7};
   Recorder r;
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   EXPECT_EQ(s.BranchCount, 1);
   EXPECT_TRUE(IsNoRoot(s.Loci[45][1]));
   EXPECT_FALSE(IsNoRoot(s.Loci[44][1]));
@@ -203,7 +202,7 @@ TEST(ComputeLoci, RefusalsChangeNothing) {
     s.RootSeed = {1, 2};
     const ProgramState before = s;
     Recorder r;
-    EXPECT_EQ(ComputeLoci(s, r), c.expected);
+    EXPECT_EQ(CalculateOnState(s, r), c.expected);
     EXPECT_TRUE(r.gains.empty());
     EXPECT_EQ(s.Loci, before.Loci);
     EXPECT_EQ(s.BranchCount, 9);
@@ -216,12 +215,12 @@ TEST(ComputeLoci, ZerosOfTheNumerator) {
   // s: one zero at 0 without iteration; (s + 3)(s + 5) from seed 0.
   ProgramState s = Defined({0, 1}, {2, 3, 1}, 1);
   Recorder r;
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   EXPECT_EQ(s.ZeroCount, 1);
   EXPECT_EQ(s.ZeroList[1], (Complex{0, 0}));
   EXPECT_EQ(s.RootSeed, (Complex{0, 0}));
   s = Defined({15, 8, 1}, {1, 3, 3, 1}, 1);
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   EXPECT_LT(RootSetError({{-3, 0}, {-5, 0}}, s.ZeroList, s.ZeroCount), 1e-14);
   EXPECT_TRUE(r.failures.empty());
 }
@@ -230,7 +229,7 @@ TEST(ComputeLoci, TinyLeadingCoefficientsKeepTheirRoots) {
   // Nanosecond time constants: 1/(1E-18 s^2 + 2E-9 s + 1), poles near -1E9.
   ProgramState s = Defined({1, Float(1E-18)}, {1, Float(2E-9), Float(1E-18)}, 1);
   Recorder r;
-  ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   EXPECT_EQ(s.BranchCount, 2);
   EXPECT_LT(RootSetError({{-1e9, 0}, {-1e9, 0}}, s.Loci[0], 2), 1e5);
   EXPECT_EQ(s.ZeroCount, 1);
@@ -243,7 +242,7 @@ TEST(ComputeLoci, HugeGainEndsAndLeavesAUsableSeed) {
   for (Float numerator : {Float(1), Float(1e300)}) {
     ProgramState s = Defined({numerator}, {1, 1, 1}, Float(1e300));
     Recorder r;
-    EXPECT_TRUE(RanToEnd(ComputeLoci(s, r)));
+    EXPECT_TRUE(RanToEnd(CalculateOnState(s, r)));
     EXPECT_TRUE(std::isfinite(s.RootSeed.Re) && std::isfinite(s.RootSeed.Im));
     for (int i = 0; i <= 45; ++i)
       for (int k = 1; k <= MaxOrder; ++k) {
@@ -253,7 +252,7 @@ TEST(ComputeLoci, HugeGainEndsAndLeavesAUsableSeed) {
     // The next calculation of the run is unharmed.
     s.Tf.NumCoef[0] = {1, 0};
     s.GainLimit = 1;
-    ASSERT_EQ(ComputeLoci(s, r), LocusStatus::Finished);
+    ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
     EXPECT_EQ(s.BranchCount, 2);
     const Float im = std::sqrt(Float(7)) / 2;  // s^2 + s + 2 at k = 1
     EXPECT_LT(RootSetError({{-0.5, im}, {-0.5, -im}}, s.Loci[45], 2), 1e-12) << numerator;
@@ -291,7 +290,7 @@ TEST(ComputeLoci, ZeroSearchRetriesFromRandomStartsWithAsymmetry) {
   solvers.Find = [finder](auto&&... a) { return (*finder)(a...); };
   Recorder r;
   Random expectedRng = s.Rng;
-  ASSERT_EQ(ComputeLoci(s, r, solvers), LocusStatus::Finished);
+  ASSERT_EQ(CalculateOnState(s, r, solvers), LocusStatus::Finished);
   EXPECT_EQ(r.failures, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
   ASSERT_EQ(finder->seeds.size(), 8u);
   Complex seed{0, 0};
@@ -322,7 +321,7 @@ TEST(ComputeLoci, ZeroSearchIsBoundedAndHandedToTheFallback) {
     LocusSolvers solvers;
     solvers.Find = never;
     Recorder r;
-    ASSERT_EQ(ComputeLoci(s, r, solvers), LocusStatus::Finished);
+    ASSERT_EQ(CalculateOnState(s, r, solvers), LocusStatus::Finished);
     EXPECT_EQ(r.failures.size(), static_cast<std::size_t>(MaxZeroTries));
     EXPECT_EQ(s.ZeroCount, 2);
     EXPECT_LT(RootSetError({{-1, 0}, {-2, 0}}, s.ZeroList, 2), 1e-12);
@@ -337,7 +336,7 @@ TEST(ComputeLoci, ZeroSearchIsBoundedAndHandedToTheFallback) {
       return false;
     };
     Recorder r;
-    ASSERT_EQ(ComputeLoci(s, r, solvers), LocusStatus::ZerosIncomplete);
+    ASSERT_EQ(CalculateOnState(s, r, solvers), LocusStatus::ZerosIncomplete);
     EXPECT_EQ(r.failures.size(), static_cast<std::size_t>(MaxZeroTries));
     EXPECT_EQ(s.ZeroCount, 0);
     EXPECT_TRUE(s.LociValid);

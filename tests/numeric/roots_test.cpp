@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "numeric/fallback.h"
-#include "numeric/state.h"
 #include "poly_support.h"
+#include "state/program_state.h"
 
 namespace tarq::test {
 namespace {
@@ -226,32 +226,6 @@ TEST(FindRoots, AccuracyOnKnownRoots) {
     const Float err = RootSetError(c.roots, s.roots, s.numRoots);
     EXPECT_LT(err, bound) << c.name << ": " << RootsText(s.roots, s.numRoots);
     std::printf("[ accuracy ] %-10s max root error %.3g\n", c.name, static_cast<double>(err));
-  }
-}
-
-TEST(PairConjugates, Cases) {
-  struct Case {
-    std::vector<Complex> in, out;
-  };
-  const Case cases[] = {
-      {{{1, 2}, {3, 0}, {1, -2}}, {{1, 2}, {1, -2}, {3, 0}}},
-      {{{1, 2}, {1, -2}}, {{1, 2}, {1, -2}}},
-      {{{5, 0}}, {{5, 0}}},
-      // A non-real root in the last place stays there.
-      {{{3, 0}, {1, 2}}, {{3, 0}, {1, 2}}},
-      // Real parts are not compared: any later root cancelling Im is taken.
-      {{{1, 2}, {4, 0}, {9, -2}}, {{1, 2}, {9, -2}, {4, 0}}},
-      // The scan goes on after a match: the last match ends next to R[i].
-      {{{1, 2}, {4, 0}, {1, -2}, {2, -2}}, {{1, 2}, {2, -2}, {4, 0}, {1, -2}}},
-      // No partner: the root and the one after it are skipped.
-      {{{1, 2}, {4, 0}, {1, 3}, {1, -3}}, {{1, 2}, {4, 0}, {1, 3}, {1, -3}}},
-  };
-  for (const Case& c : cases) {
-    ComplexVector v{};
-    const int n = static_cast<int>(c.in.size());
-    for (int k = 0; k < n; ++k) v[k + 1] = c.in[k];
-    PairConjugates(v, n);
-    for (int k = 0; k < n; ++k) EXPECT_EQ(v[k + 1], c.out[k]) << "case of " << n << " entry " << k;
   }
 }
 

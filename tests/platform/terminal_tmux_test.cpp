@@ -51,17 +51,6 @@ TEST_F(RealTerminal, MenuHighlightMovesAndEscEndsWithTheBannerLeftOnScreen) {
   EXPECT_NE(screen.find("Normal termination"), std::string::npos) << screen;
 }
 
-// True when `word` stands alone in `text` (so "icanon", not "-icanon").
-bool HasWord(const std::string& text, const std::string& word) {
-  auto blank = [](char c) { return c == ' ' || c == '\n'; };
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    bool before = at == 0 || blank(text[at - 1]);
-    bool after = at + word.size() == text.size() || blank(text[at + word.size()]);
-    if (before && after) return true;
-  }
-  return false;
-}
-
 // What `stty -a` printed after the program: cooked mode and echo are back.
 void ExpectSaneTerminal(const std::string& screen) {
   for (const char* mode : {"icanon", "echo", "icrnl", "isig"})

@@ -20,8 +20,7 @@ TEST(Extents, SymmetricImaginaryExtentAndNonFinitePartsIgnored) {
   t[1][1] = {NaN, NaN};
   t[1][2] = {Inf, -Inf};
   t[2][1] = {-9, 1};  // row 2 lies beyond the rows read
-  Extents e;
-  FindExtents(t, 2, 1, e.MaxX, e.MinX, e.MaxY, e.MinY);
+  const Extents e = FindExtents(t, 2, 1);
   EXPECT_EQ(e.MinX, -3);
   EXPECT_EQ(e.MaxX, 1);
   EXPECT_EQ(e.MaxY, 2);
@@ -122,8 +121,7 @@ TEST(TickLabel, FormatsByTheSpanExponent) {
 
 TEST(Window, FirstOrderLociWithVariableAspect) {
   ProgramState s = FirstOrderState();
-  Extents e;
-  FindExtents(s.Loci, s.BranchCount, s.Set.NumberOfLoci, e.MaxX, e.MinX, e.MaxY, e.MinY);
+  const Extents e = FindExtents(s.Loci, s.BranchCount, s.Set.NumberOfLoci);
   EXPECT_NEAR(e.MinX, -2, 1E-12);
   EXPECT_EQ(e.MaxX, 0);
   EXPECT_EQ(e.MaxY, 0);
@@ -173,8 +171,7 @@ TEST(Window, PrinterAspectKeepsTheLociOnTheScreen) {
   ProgramState s = FirstOrderState(1, true);
   s.Loci[10][1].Im = 0.8;  // something off the real axis too
   for (const Case& c : cases) {
-    Extents e;
-    FindExtents(s.Loci, 1, s.Set.NumberOfLoci, e.MaxX, e.MinX, e.MaxY, e.MinY);
+    const Extents e = FindExtents(s.Loci, 1, s.Set.NumberOfLoci);
     PlotWindow w = WindowFromExtents(e, 1);
     FitPrinterAspect(w, 639, 479, c.mode, c.horizontal);
     EXPECT_NEAR(-w.ScaleY / w.ScaleX, c.ratio, 1E-12) << c.mode;

@@ -37,17 +37,16 @@ TEST(Extents, OverTheRowsInUseSkippingNonFiniteParts) {
   t[4][1] = {-std::numeric_limits<Float>::infinity(), 3};
   t[5][1] = {-100, 100};  // beyond NumberOfLoci 4
   t[1][3] = {50, 50};     // beyond BranchCount 2
-  Float maxX, minX, maxY, minY;
-  FindExtents(t, 2, 4, maxX, minX, maxY, minY);
-  EXPECT_EQ(maxX, 0.5);
-  EXPECT_EQ(minX, -7);
-  EXPECT_EQ(maxY, 3);
-  EXPECT_EQ(minY, -3);
-  FindExtents(LocusTable{}, 2, 4, maxX, minX, maxY, minY);
-  EXPECT_EQ(maxX, 0);
-  EXPECT_EQ(minX, 0);
-  EXPECT_EQ(maxY, 0);
-  EXPECT_EQ(minY, 0);
+  const Extents e = FindExtents(t, 2, 4);
+  EXPECT_EQ(e.MaxX, 0.5);
+  EXPECT_EQ(e.MinX, -7);
+  EXPECT_EQ(e.MaxY, 3);
+  EXPECT_EQ(e.MinY, -3);
+  const Extents none = FindExtents(LocusTable{}, 2, 4);
+  EXPECT_EQ(none.MaxX, 0);
+  EXPECT_EQ(none.MinX, 0);
+  EXPECT_EQ(none.MaxY, 0);
+  EXPECT_EQ(none.MinY, 0);
 }
 
 }  // namespace

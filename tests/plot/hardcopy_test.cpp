@@ -218,8 +218,9 @@ TEST(Hardcopy, VirtualPrinterPageIsTheScreenDotForDot) {
     s.Set.UnitCircle = true;
     DrawPlot(p.g, p.pp.console, s);
     VirtualPrinter printer((dir / (horizontal ? "h.png" : "v.png")).string());
-    p.pp.platform.printer = &printer;
-    ASSERT_TRUE(PrintHardcopy(p.g, p.pp.platform, 3, horizontal).Ok) << printer.Error();
+    const Platform& q = p.pp.platform;
+    Platform onPrinter{q.console, q.keyboard, q.clock, q.env, q.display, printer, q.files};
+    ASSERT_TRUE(PrintHardcopy(p.g, onPrinter, 3, horizontal).Ok) << printer.Error();
     auto page = ReadPng((dir / (horizontal ? "h.png" : "v.png")).string());
     ASSERT_TRUE(page.has_value());
     EXPECT_NEAR(page->DpiX, 240, 0.1);

@@ -182,7 +182,7 @@ TEST(PlotLoci, PlotsTwiceInARowAndRedrawsTheSamePicture) {
 TEST(PlotLoci, GraphicsFailureEndsTheProgramWithItsLine) {
   for (bool noDisplay : {false, true}) {
     PlotPlatform pp({'x'}, {{"TARQ_ADAPTER", noDisplay ? "vga" : "none"}});
-    if (noDisplay) pp.platform.display = nullptr;
+    if (noDisplay) pp.display.canShowGraphics = false;
     ProgramState s = FirstOrderState();
     pp.console.GotoXY(10, 10);
     try {

@@ -7,15 +7,6 @@
 namespace tarq::test {
 namespace {
 
-// 1/(s + 1) with gain limit 1, as the transfer-function file holds it.
-const std::string FirstOrderFile =
-    " 0                          : Degree of numerator \r\n"
-    " 1.0000000000E+00     : Coeff of power 0\r\n"
-    " 1                          : Degree of denominator \r\n"
-    " 1.0000000000E+00     : Coeff of power 1\r\n"
-    " 1.0000000000E+00     : Coeff of power 0\r\n"
-    " 1.0000000000E+00     :Upper limit of gain Calculations \r\n";
-
 // File menu, read, pick the one file: back in the main menu on "Calc & Plot".
 Keys ReadFirstOrder() { return Keys().Down(6).Enter().Up(3).Enter().Enter().Enter().Enter(); }
 
@@ -33,7 +24,7 @@ int Ink(const Framebuffer& fb) {
 
 TEST(PlotMenu, CalcAndPlotShowsThePlotAndAKeyReturnsOnPlotOnly) {
   ProgramRun run(ReadFirstOrder().Enter().Key('x'), StopAtKeyWait());
-  run.dir.Put("first.xfr", FirstOrderFile);
+  run.dir.Put("first.xfr", StartUpTfFileTarq);
   RunResult r = run.Run();
   EXPECT_EQ(r.KeysLeft, 0u);
   ASSERT_EQ(run.display.shown.size(), 1u) << r.Dump;
@@ -44,7 +35,7 @@ TEST(PlotMenu, CalcAndPlotShowsThePlotAndAKeyReturnsOnPlotOnly) {
 
   // "Plot only" draws the same loci again.
   ProgramRun again(ReadFirstOrder().Enter().Key('x').Enter().Key(' '), StopAtKeyWait());
-  again.dir.Put("first.xfr", FirstOrderFile);
+  again.dir.Put("first.xfr", StartUpTfFileTarq);
   again.Run();
   ASSERT_EQ(again.display.shown.size(), 2u);
   EXPECT_EQ(again.display.shown[0].Pixels, again.display.shown[1].Pixels);
@@ -138,7 +129,7 @@ TEST(PlotMenu, PlotOnlyAfterChangingTheAxisLineTypeRedrawsTheOldLociInTheNewStyl
 
 TEST(PlotMenu, PrintingReturnsToTheMenuAtOnce) {
   ProgramRun run(ReadFirstOrder().Enter().Key('p'), StopAtKeyWait());
-  run.dir.Put("first.xfr", FirstOrderFile);
+  run.dir.Put("first.xfr", StartUpTfFileTarq);
   RunResult r = run.Run();
   EXPECT_EQ(r.KeysLeft, 0u);
   EXPECT_EQ(Highlighted(run.console), 4) << "the menu is back without a second key";
@@ -152,7 +143,7 @@ TEST(PlotMenu, NoGraphicsEndsTheProgramWithExitCodeOne) {
   RunOptions o;
   o.Env["TARQ_ADAPTER"] = "none";
   ProgramRun run(ReadFirstOrder().Enter(), o);
-  run.dir.Put("first.xfr", FirstOrderFile);
+  run.dir.Put("first.xfr", StartUpTfFileTarq);
   RunResult r = run.Run();
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Lines[12], "Graphics system error: Graphics hardware not detected") << r.Dump;

@@ -132,12 +132,12 @@ TEST(PlotPrinting, APrinterPipeWithoutAReaderIsCancelledByEscAndABrokenOneIsAFau
   FilePrinterPort port(fifo);
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ProgramRun first(Keys{'p'});
-  first.platform.printer = &port;
+  first.UsePrinter(port);
   PlotLoci(first.platform, s);  // the whole printout fits in the pipe
   EXPECT_TRUE(first.console.RowText(1).find("Printer error") == std::string::npos);
   ::close(reader);
   ProgramRun second(Keys{'p'});
-  second.platform.printer = &port;
+  second.UsePrinter(port);
   const ProgramState before = s;
   second.console.GotoXY(1, 5);
   EXPECT_THROW(PlotLoci(second.platform, s), ScriptExhausted) << "a key wait after the message";

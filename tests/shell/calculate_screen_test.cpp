@@ -1,7 +1,8 @@
+#include "shell/calculate_screen.h"
+
 #include <gtest/gtest.h>
 
 #include "numeric/complex.h"
-#include "shell/menu_actions.h"
 #include "support/harness.h"
 
 namespace tarq::test {
@@ -13,21 +14,15 @@ struct CalcScreen {
   RecordingClock clock;
   MapEnvironment env;
   ScriptedKeyboard keyboard;
-  Platform platform{console, keyboard, clock, env};
+  RecordingDisplay display;
+  MemoryPrinter printer;
+  NoFileSystem files;
+  Platform platform{console, keyboard, clock, env, display, printer, files};
   explicit CalcScreen(const Keys& keys) : keyboard(console, keys.Codes) {
     console.ClrScr();
     console.GotoXY(10, 10);
   }
 };
-
-ProgramState Defined(Float gainLimit) {
-  ProgramState s;
-  InitTransferFunction(s.Tf);
-  InitSettings(s);
-  s.TfDefined = true;
-  s.GainLimit = gainLimit;
-  return s;
-}
 
 TEST(CalculateScreen, HeaderAndFinalProgressLine) {
   struct Case {
@@ -43,7 +38,7 @@ TEST(CalculateScreen, HeaderAndFinalProgressLine) {
   };
   for (const Case& c : cases) {
     CalcScreen screen(Keys{});
-    ProgramState s = Defined(c.k);
+    ProgramState s = Defined({1}, {1, 1}, c.k);
     EXPECT_TRUE(CalculateLoci(screen.platform, s));
     EXPECT_EQ(Row(screen.console, 10), c.header);
     EXPECT_EQ(Row(screen.console, 12), c.progress) << ScreenDump(screen.console);
@@ -55,7 +50,7 @@ TEST(CalculateScreen, HeaderAndFinalProgressLine) {
 TEST(CalculateScreen, ProgressLineIsRewrittenInPlace) {
   // With four steps the longer texts of later steps overwrite the first.
   CalcScreen screen(Keys{});
-  ProgramState s = Defined(100);
+  ProgramState s = Defined({1}, {1, 1}, 100);
   s.Set.NumberOfLoci = 4;
   s.Set.GainExponent = 1;
   EXPECT_TRUE(CalculateLoci(screen.platform, s));
@@ -78,7 +73,7 @@ TEST(CalculateScreen, RefusalsWaitForAKeyAndChangeNothing) {
   };
   for (const Case& c : cases) {
     CalcScreen screen(Keys{'x'});
-    ProgramState s = Defined(1);
+    ProgramState s = Defined({1}, {1, 1}, 1);
     c.setup(s);
     s.RootSeed = {5, 5};
     EXPECT_FALSE(CalculateLoci(screen.platform, s));
@@ -101,7 +96,7 @@ TEST(CalculateScreen, ZeroSearchRetryMessages) {
   // its zeros: every try fails, the fallback cannot help either, and after
   // the bound the screen says so and waits for a key.
   CalcScreen screen(Keys{' '});
-  ProgramState s = Defined(1);
+  ProgramState s = Defined({1}, {1, 1}, 1);
   s.Tf.DenOrder = 2;  // (s^2 + s + 1)
   s.Tf.NumOrder = 2;
   s.Tf.NumCoef[2] = {0, 0};

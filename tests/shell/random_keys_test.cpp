@@ -288,7 +288,7 @@ SeedFigures PlaySeed(unsigned seed, std::size_t count) {
     if (seed % 3 == 1) faulty = std::make_unique<FaultyFileSystem>(run.dir.Path(), stage, EIO);
     if (seed % 3 == 2) run.printer.failAfter = 100 + static_cast<long>(preludes() % 30000);
     ConfinedFiles confined(faulty ? *faulty : run.files);
-    run.platform.files = &confined;
+    run.UseFiles(confined);
     RunResult r = run.Run();
     ++figures.sessions;
     figures.writes += confined.writes;

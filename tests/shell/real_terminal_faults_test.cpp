@@ -49,17 +49,6 @@ int GoTo(TmuxPane& pane, const Place& place) {
   return child.Output.empty() ? -1 : std::stoi(child.Output);
 }
 
-// True when `word` stands alone in `text` (so "icanon", not "-icanon").
-bool HasWord(const std::string& text, const std::string& word) {
-  auto blank = [](char c) { return c == ' ' || c == '\n'; };
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    const bool before = at == 0 || blank(text[at - 1]);
-    const bool after = at + word.size() == text.size() || blank(text[at + word.size()]);
-    if (before && after) return true;
-  }
-  return false;
-}
-
 class TerminalGoesAway : public testing::Test {
  protected:
   void SetUp() override {

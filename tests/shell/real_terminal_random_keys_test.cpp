@@ -58,17 +58,6 @@ bool SettlesIntoAKeyWait(TmuxPane& pane, int timeoutMs) {
   return false;
 }
 
-// True when `word` stands alone in `text` (so "icanon", not "-icanon").
-bool HasWord(const std::string& text, const std::string& word) {
-  auto blank = [](char c) { return c == ' ' || c == '\n'; };
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    const bool before = at == 0 || blank(text[at - 1]);
-    const bool after = at + word.size() == text.size() || blank(text[at + word.size()]);
-    if (before && after) return true;
-  }
-  return false;
-}
-
 // tmux key names: everything a user's keyboard sends but the keys that
 // signal the program (Ctrl-C, Ctrl-Z, Ctrl-\) or stop the terminal's
 // output (Ctrl-S).

@@ -36,13 +36,28 @@ std::string ScreenDump(const Console& console) {
 ProgramRun::ProgramRun(const Keys& keys, RunOptions options)
     : env(options.Env),
       keyboard(console, keys.Codes),
-      platform{console, keyboard, clock, env},
+      realPrinter(options.RealPrinter ? OpenPrinterPort(env) : nullptr),
       files(dir.Path()),
-      options_(std::move(options)) {
-  platform.files = options_.Files != nullptr ? options_.Files : &files;
-  platform.display = &display;
-  if (options_.RealPrinter) realPrinter = OpenPrinterPort(env);
-  platform.printer = options_.RealPrinter ? realPrinter.get() : &printer;
+      platform{console,
+               keyboard,
+               clock,
+               env,
+               display,
+               realPrinter ? *realPrinter : static_cast<PrinterPort&>(printer),
+               options.Files != nullptr ? *options.Files : static_cast<FileSystem&>(files)},
+      options_(std::move(options)) {}
+
+void ProgramRun::UseFiles(FileSystem& services) { Rebuild(platform.printer, services); }
+
+void ProgramRun::UsePrinter(PrinterPort& port) { Rebuild(port, platform.files); }
+
+void ProgramRun::Rebuild(PrinterPort& port, FileSystem& services) {
+  // A platform's parts are references: the platform is built anew on them.
+  Platform next{platform.console, platform.keyboard, platform.clock,
+                platform.env,     platform.display,  port,
+                services};
+  std::destroy_at(&platform);
+  std::construct_at(&platform, next);
 }
 
 RunResult ProgramRun::Run() {

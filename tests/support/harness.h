@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "numeric/state.h"
 #include "platform/platform.h"
+#include "state/program_state.h"
 #include "support/files_double.h"
 #include "support/plot_doubles.h"
 
@@ -128,6 +128,10 @@ class ProgramRun {
  public:
   explicit ProgramRun(const Keys& keys, RunOptions options = {});
   RunResult Run();
+  // Runs on these file services from now on (a wrapper of `files`, say).
+  void UseFiles(FileSystem& services);
+  // Prints to this port from now on.
+  void UsePrinter(PrinterPort& port);
   Console console;
   RecordingClock clock;
   MapEnvironment env;
@@ -135,18 +139,36 @@ class ProgramRun {
   RecordingDisplay display;
   MemoryPrinter printer;
   std::unique_ptr<PrinterPort> realPrinter;
-  Platform platform;
   TempDir dir;            // a fresh current directory for this run
   PosixFileSystem files;  // real files, relative names inside `dir`
-  ProgramState state;     // the program's state, as the run left it
+  Platform platform;
+  ProgramState state;  // the program's state, as the run left it
 
  private:
+  void Rebuild(PrinterPort& port, FileSystem& services);
   RunOptions options_;
 };
 
 // Start-up state with a defined transfer function: coefficients from the
 // constant term up ({2, 3, 1} is s^2 + 3s + 2) and the gain limit k.
 ProgramState Defined(std::vector<Float> num, std::vector<Float> den, Float k);
+
+// The start-up 1/(s + 1) with gain limit 1 as each build writes its
+// transfer-function file (either build reads both).
+inline const std::string StartUpTfFileTarq =
+    " 0                          : Degree of numerator \r\n"
+    " 1.0000000000E+00     : Coeff of power 0\r\n"
+    " 1                          : Degree of denominator \r\n"
+    " 1.0000000000E+00     : Coeff of power 1\r\n"
+    " 1.0000000000E+00     : Coeff of power 0\r\n"
+    " 1.0000000000E+00     :Upper limit of gain Calculations \r\n";
+inline const std::string StartUpTfFileTarq87 =
+    " 0                          : Degree of numerator \r\n"
+    " 1.00000000000000E+0000     : Coeff of power 0\r\n"
+    " 1                          : Degree of denominator \r\n"
+    " 1.00000000000000E+0000     : Coeff of power 1\r\n"
+    " 1.00000000000000E+0000     : Coeff of power 0\r\n"
+    " 1.00000000000000E+0000     :Upper limit of gain Calculations \r\n";
 
 // Options for a run that is meant to stop at a key wait.
 inline RunOptions StopAtKeyWait() {

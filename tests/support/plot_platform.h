@@ -13,18 +13,17 @@ namespace tarq::test {
 
 struct PlotPlatform {
   explicit PlotPlatform(std::vector<int> keys = {}, std::map<std::string, std::string> vars = {})
-      : env(std::move(vars)),
-        keyboard(console, std::move(keys)),
-        platform{console, keyboard, clock, env} {
-    platform.display = &display;
-    platform.printer = &printer;
-  }
+      : env(std::move(vars)), keyboard(console, std::move(keys)), platform{console, keyboard,
+                                                                           clock,   env,
+                                                                           display, printer,
+                                                                           files} {}
   Console console;
   MapEnvironment env;
   RecordingClock clock;
   ScriptedKeyboard keyboard;
   RecordingDisplay display;
   MemoryPrinter printer;
+  NoFileSystem files;
   Platform platform;
 };
 

@@ -4,18 +4,14 @@ namespace tarq::test {
 
 ProgramState ScreenFixture::StartUpState() {
   ProgramState s;
-  InitTransferFunction(s.Tf);
-  s.GainLimit = 1.0;
-  InitSettings(s);
-  s.MenuChoice = 2;
+  InitProgramState(s);
   return s;
 }
 
 bool ScreenFixture::Run(const Keys& keys,
                         const std::function<void(Platform&, ProgramState&)>& screen) {
   ScriptedKeyboard keyboard(console, keys.Codes);
-  Platform p{console, keyboard, clock, env};
-  p.files = files;
+  Platform p{console, keyboard, clock, env, display, printer, *files};
   bool finished = true;
   try {
     screen(p, state);

@@ -16,6 +16,8 @@ struct ScreenFixture {
   TempDir dir;
   PosixFileSystem realFiles{dir.Path()};
   FileSystem* files = &realFiles;  // point at a double to inject faults
+  RecordingDisplay display;
+  MemoryPrinter printer;
   ProgramState state = StartUpState();
   std::size_t keysLeft = 0;
 

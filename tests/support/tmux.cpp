@@ -132,4 +132,14 @@ int TmuxPane::PanePid() {
   return std::atoi(Tmux("display-message -p -t tarq '#{pane_pid}'").c_str());
 }
 
+bool HasWord(const std::string& text, const std::string& word) {
+  auto blank = [](char c) { return c == ' ' || c == '\n'; };
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const bool before = at == 0 || blank(text[at - 1]);
+    const bool after = at + word.size() == text.size() || blank(text[at + word.size()]);
+    if (before && after) return true;
+  }
+  return false;
+}
+
 }  // namespace tarq::test

@@ -26,6 +26,8 @@ CommandResult RunCommand(const std::string& command);
 // True when `item` is drawn bold in a capture taken with its attributes:
 // tmux prints the SGR just before it.
 bool Highlighted(const std::string& pane, const std::string& item);
+// True when `word` stands alone in `text` (so "icanon", not "-icanon").
+bool HasWord(const std::string& text, const std::string& word);
 // `s` as one word for /bin/sh.
 std::string ShellQuote(const std::string& s);
 bool TmuxAvailable();

@@ -35,8 +35,9 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
-// The real machine under the program. The graphics display, the printer
-// port and the file services are added here as they are built.
+// The real machine under the program: the terminal's console, keys and
+// clock, the plot displays, the file system on the current directory and
+// the printer port that TARQ_PRINTER names.
 struct RealMachine {
   RealMachine(terminal::TerminalSession& session, bool utf8)
       : display(console, session, utf8),
@@ -46,10 +47,7 @@ struct RealMachine {
     console.OnBell([this] { display.Bell(); });
   }
   Platform MakePlatform() {
-    Platform p{console, plot.Keys(), clock, env, &plot.Display()};
-    p.files = &files;
-    p.printer = printer.get();
-    return p;
+    return Platform{console, plot.Keys(), clock, env, plot.Display(), *printer, files};
   }
 
   Console console;

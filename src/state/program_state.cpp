@@ -1,13 +1,6 @@
-#include "numeric/state.h"
+#include "state/program_state.h"
 
 namespace tarq {
-
-void InitTransferFunction(TransferFunction& tf) {
-  tf.NumOrder = 0;
-  tf.DenOrder = 1;
-  tf.NumCoef.fill(Complex{1, 0});
-  tf.DenCoef.fill(Complex{1, 0});
-}
 
 void InitSettings(ProgramState& state) {
   Settings& s = state.Set;
@@ -22,6 +15,13 @@ void InitSettings(ProgramState& state) {
   s.Orientation = true;
   s.UnitCircle = false;
   s.PrinterAspect = true;
+}
+
+void InitProgramState(ProgramState& state) {
+  InitTransferFunction(state.Tf);
+  state.GainLimit = 1.0;
+  InitSettings(state);
+  state.MenuChoice = 2;
 }
 
 }  // namespace tarq

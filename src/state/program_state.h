@@ -3,31 +3,16 @@
 // One `ProgramState` is owned by the program and handed by reference to
 // each screen. It holds the transfer function, the results of the last
 // root-locus calculation, the user's settings, the two flags that say what
-// is available, the main-menu cursor, the root finder's starting guess and
-// the remembered file names.
+// is available, the main menu's highlight, the root finder's starting guess
+// and the file dialog's remembered names.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "numeric/random.h"
-#include "numeric/types.h"
+#include "numeric/transfer_function.h"
 
 namespace tarq {
-
-inline constexpr int MaxIterations = 100;
-inline constexpr int MaxLocusRows = 101;  // rows 0..100
-
-// G(s) = N(s)/D(s); only the real parts of the coefficients carry values.
-struct TransferFunction {
-  int NumOrder = 0;
-  int DenOrder = 1;
-  ComplexVector NumCoef{};
-  ComplexVector DenCoef{};
-};
-
-// Row i holds the closed-loop roots at gain step i in entries 1..BranchCount.
-using LocusTable = std::array<ComplexVector, MaxLocusRows>;
 
 struct Settings {
   int LociSize = 3;
@@ -64,10 +49,12 @@ struct ProgramState {
   std::string TfFileExt = "XFR";
 };
 
-// NumOrder 0, DenOrder 1, every coefficient 1 + 0i: the start-up 1/(s + 1).
-void InitTransferFunction(TransferFunction& tf);
-
 // Settings, RootSeed and the two flags to their start-up values.
 void InitSettings(ProgramState& state);
+
+// The start of a run: the transfer function 1/(s + 1), gain limit 1, the
+// start-up settings and the highlight on "Enter/edit Funct as polynomial".
+// The generator and the remembered file names are left as they are.
+void InitProgramState(ProgramState& state);
 
 }  // namespace tarq
