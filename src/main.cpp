@@ -12,17 +12,13 @@ int main(int argc, char** argv) {
     std::puts("Numeric co-processor required");
     return 255;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(tarq::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs(tarq::VersionText().c_str(), stdout);
-    return 0;
-  }
-  if (argc > 1) {
-    std::fprintf(stderr, "%s: unexpected argument '%s' (try --help)\n", tarq::BuildName, argv[1]);
+  if (const char* bad = tarq::BadArgument(argc, argv)) {
+    std::fprintf(stderr, "%s: unexpected argument '%s' (try --help)\n", tarq::BuildName, bad);
     return 2;
   }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return tarq::WriteToStandardOutput(tarq::UsageText());
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return tarq::WriteToStandardOutput(tarq::VersionText());
   return tarq::RunOnTerminal(tarq::RunTarq);
 }

@@ -258,7 +258,12 @@ void KeyDecoder::EmitSs3(char final) {
 bool KeyDecoder::DecodeUtf8(bool quiet) {
   auto lead = static_cast<unsigned char>(held_[0]);
   std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (!utf8_ || length == 0 || length > 4 || lead >= 0xF8) {
+  if (!utf8_) {
+    held_.erase(0, 1);  // a character of some 8-bit set we cannot know
+    refused_ = true;
+    return true;
+  }
+  if (length == 0 || length > 4 || lead >= 0xF8) {
     held_.erase(0, 1);  // not a character this terminal can mean: dropped
     return true;
   }
@@ -276,7 +281,10 @@ bool KeyDecoder::DecodeUtf8(bool quiet) {
     cp = (cp << 6) | (c & 0x3F);
   }
   held_.erase(0, length);
-  if (int code = UnicodeToCp437(cp); code >= 0) Emit(code);
+  if (int code = UnicodeToCp437(cp); code >= 0)
+    Emit(code);
+  else if (cp >= 0xA0)
+    refused_ = true;  // a printable character the code page lacks
   return true;
 }
 

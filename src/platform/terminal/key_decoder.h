@@ -51,6 +51,13 @@ class KeyDecoder {
   bool HasMouse() const { return !mice_.empty(); }
   // The next mouse report; only when HasMouse().
   MouseEvent TakeMouse();
+  // True when a typed character was dropped since the last call because
+  // CP437 has no code for it; the caller refuses it with a beep.
+  bool TakeRefused() {
+    bool r = refused_;
+    refused_ = false;
+    return r;
+  }
 
  private:
   void Decode(bool quiet);
@@ -68,6 +75,7 @@ class KeyDecoder {
   bool utf8_;
   std::string held_;
   bool skipping_ = false;  // dropping the tail of an overlong sequence
+  bool refused_ = false;
   std::deque<int> keys_;
   std::deque<MouseEvent> mice_;
 };

@@ -24,8 +24,8 @@ namespace tarq::terminal {
 
 // Exit code when standard input ends or the terminal goes away.
 inline constexpr int InputGoneExitCode = 1;
-// Exit code of Ctrl-C, as a shell reports a death by SIGINT.
-inline constexpr int InterruptExitCode = 130;
+// Exit code of Esc at the size notice: the user chose to quit.
+inline constexpr int QuitFromNoticeExitCode = 0;
 
 class TerminalDisplay {
  public:
@@ -44,9 +44,11 @@ class TerminalDisplay {
     graphics_ = nullptr;
     renderer_.Invalidate();
   }
-  bool TooSmall() const { return cols_ < ScreenCols || rows_ < ScreenRows; }
+  // The text screen needs 80 columns and 24 rows (one row of the 25 left
+  // out, see ScreenRenderer).
+  bool TooSmall() const { return cols_ < ScreenCols || rows_ < ScreenRows - 1; }
   // Whether a key typed now goes to a screen the user can see: the plot
-  // is drawn at any size, the text screen needs its 80x25.
+  // is drawn at any size, the text screen needs its 80x24.
   bool TakesKeys() const { return graphics_ != nullptr || !TooSmall(); }
   void Bell() { bells_ += '\a'; }
   // The last screen, then attributes reset and the cursor below it. Never
@@ -81,6 +83,7 @@ class TerminalKeyboard : public Keyboard {
   // One round of waiting: at most `timeoutMs` (-1: until something happens).
   void Pump(int timeoutMs);
   int TakeKey();
+  void DropKeysBehindTheNotice();
 
   using Clock = std::chrono::steady_clock;
   TerminalSession& session_;
