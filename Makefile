@@ -8,7 +8,7 @@ DESTDIR ?=
 RUN_DIR ?= run
 
 .PHONY: all deps deps-test build build-all run run87 run-dir test format test-sanitize \
-  bench fuzz-build fuzz valgrind clean install install-files uninstall
+  bench bench-peer fuzz-build fuzz valgrind clean install install-files uninstall
 
 all: build
 
@@ -74,6 +74,14 @@ valgrind: build-all
 
 bench: build-all
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
+
+# The seven locus benchmarks of both builds next to the numpy.roots loop on
+# the same polynomials, with the ratios; BENCH_REFERENCE names a folder of
+# exact roots for the accuracy columns.
+BENCH_REPETITIONS ?= 9
+bench-peer: build-all
+	@/usr/bin/python3 bench/peer.py --build $(BUILD) --repetitions $(BENCH_REPETITIONS) \
+	  $(if $(BENCH_REFERENCE),--reference $(BENCH_REFERENCE))
 
 clean:
 	rm -rf build build-sanitize build-fuzz

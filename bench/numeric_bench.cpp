@@ -1,7 +1,19 @@
 // Timing of the root finder and of whole locus calculations.
+//
+// BM_Locus_a ... BM_Locus_g each run one 101-gain locus (gain exponent 1.9)
+// of the seven comparison systems below, as the calculation does it. Run
+// with `--rows ID` instead, the program prints every row of that locus
+// (the gain, the characteristic polynomial and the roots, all to the full
+// precision of the build), for bench/peer.py to time the numpy.roots loop on
+// the same polynomials and to measure both against exact roots.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "state/calculation.h"
@@ -55,28 +67,105 @@ void BM_FindRoots(benchmark::State& st) {
 }
 BENCHMARK(BM_FindRoots)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
+// One comparison system: the gain limit and N, D as decimal coefficients,
+// highest power first, read as the build's Float.
+struct System {
+  const char* Id;
+  const char* GainLimit;
+  std::vector<const char*> Num, Den;
+};
+
+const std::vector<System>& Systems() {
+  static const std::vector<System> systems = {
+      {"a", "20", {"1"}, {"1", "3", "2", "0"}},
+      {"b", "20", {"1", "2"}, {"1", "2", "5"}},
+      {"c", "100", {"1", "2", "2"}, {"1", "8", "19", "12", "0"}},
+      {"d",
+       "1e7",
+       {"1", "2", "0.75"},
+       {"1", "55", "1320", "18150", "157773", "902055", "3416930", "8409500", "12753576",
+        "10628640", "3628800"}},
+      {"e",
+       "1e6",
+       {"1", "3", "4", "2"},
+       {"1.0",
+        "25.49098968636475",
+        "324.895277595177",
+        "2749.2109699231396",
+        "17301.637778128024",
+        "85997.11385346166",
+        "350011.612092486",
+        "1193735.8338415122",
+        "3463261.8412669552",
+        "8628365.864703517",
+        "18557482.551335618",
+        "34513463.45881407",
+        "55412189.460271284",
+        "76399093.36585678",
+        "89602972.69567642",
+        "88061044.58594474",
+        "70867508.33921239",
+        "45043072.53122072",
+        "21292336.91247752",
+        "6682310.000342401",
+        "1048576.0"}},
+      {"f",
+       "1e19",
+       {"1"},
+       {"1",
+        "210",
+        "20615",
+        "1256850",
+        "53327946",
+        "1672280820",
+        "40171771630",
+        "756111184500",
+        "11310276995381",
+        "135585182899530",
+        "1307535010540395",
+        "10142299865511450",
+        "63030812099294896",
+        "311333643161390640",
+        "1206647803780373360",
+        "3599979517947607200",
+        "8037811822645051776",
+        "12870931245150988800",
+        "13803759753640704000",
+        "8752948036761600000",
+        "2432902008176640000"}},
+      {"g", "200", {"1", "2"}, {"1", "11", "43", "73", "56", "16"}},
+  };
+  return systems;
+}
+
+Float Parse(const char* text) {
+  if constexpr (std::is_same_v<Float, double>)
+    return std::strtod(text, nullptr);
+  else
+    return std::strtold(text, nullptr);
+}
+
+ProgramState Locus(const System& sys) {
+  ProgramState s;
+  InitTransferFunction(s.Tf);
+  InitSettings(s);
+  s.TfDefined = true;
+  s.Tf.NumOrder = static_cast<int>(sys.Num.size()) - 1;
+  s.Tf.DenOrder = static_cast<int>(sys.Den.size()) - 1;
+  for (int i = 0; i <= s.Tf.NumOrder; ++i) s.Tf.NumCoef[i] = {Parse(sys.Num[s.Tf.NumOrder - i]), 0};
+  for (int i = 0; i <= s.Tf.DenOrder; ++i) s.Tf.DenCoef[i] = {Parse(sys.Den[s.Tf.DenOrder - i]), 0};
+  s.GainLimit = Parse(sys.GainLimit);
+  s.Set.NumberOfLoci = 100;
+  return s;
+}
+
 struct Quiet : LocusObserver {
   void GainStep(Float, Float) override {}
   void ZeroSearchFailed(int) override {}
 };
 
-ProgramState Locus(const ComplexVector& num, int numOrder, const ComplexVector& den, int denOrder,
-                   Float k) {
-  ProgramState s;
-  InitTransferFunction(s.Tf);
-  InitSettings(s);
-  s.TfDefined = true;
-  s.Tf.NumOrder = numOrder;
-  s.Tf.DenOrder = denOrder;
-  for (int i = 0; i <= numOrder; ++i) s.Tf.NumCoef[i] = num[i];
-  for (int i = 0; i <= denOrder; ++i) s.Tf.DenCoef[i] = den[i];
-  s.GainLimit = k;
-  s.Set.NumberOfLoci = 100;
-  return s;
-}
-
-// Every run starts from the seed 0, as the first calculation of a session.
-void RunLocus(benchmark::State& st, ProgramState s) {
+void BM_Locus(benchmark::State& st, const System& sys) {
+  ProgramState s = Locus(sys);
   Quiet quiet;
   const LocusInput input = CalculationInput(s);
   int branches = 0;
@@ -88,28 +177,52 @@ void RunLocus(benchmark::State& st, ProgramState s) {
   st.counters["branches"] = branches;
 }
 
-void BM_LocusThirdOrder(benchmark::State& st) {
-  // 1/(s (s + 1) (s + 2)), K = 20.
-  RunLocus(st, Locus(FromRoots({}), 0, FromRoots({{0, 0}, {-1, 0}, {-2, 0}}), 3, 20));
+void RegisterLoci() {
+  for (const System& sys : Systems())
+    benchmark::RegisterBenchmark((std::string("BM_Locus_") + sys.Id).c_str(),
+                                 [&sys](benchmark::State& st) { BM_Locus(st, sys); })
+        ->Unit(benchmark::kMicrosecond);
 }
-BENCHMARK(BM_LocusThirdOrder)->Unit(benchmark::kMicrosecond);
 
-void BM_LocusCircle20(benchmark::State& st) {
-  // Twenty poles on a circle of radius 2 over (s + 1)(s + 2)(s + 3), K = 1E6.
-  RunLocus(st, Locus(FromRoots({{-1, 0}, {-2, 0}, {-3, 0}}), 3, FromRoots(LeftCircle(10)), 20,
-                     Float(1e6)));
-}
-BENCHMARK(BM_LocusCircle20)->Unit(benchmark::kMicrosecond);
+void PrintNumber(Float x) { std::printf(" %.21Lg", static_cast<long double>(x)); }
 
-void BM_LocusWilkinson20(benchmark::State& st) {
-  // (s + 1)(s + 2)...(s + 20) over 1, K = 1E19: rows need the fallback.
-  std::vector<Complex> poles;
-  for (int i = 1; i <= 20; ++i) poles.push_back({static_cast<Float>(-i), 0});
-  RunLocus(st, Locus(FromRoots({}), 0, FromRoots(poles), 20, Float(1e19)));
+// Every row of one locus: `k c_n ... c_0 | re im re im ...`.
+int PrintRows(const char* id) {
+  for (const System& sys : Systems()) {
+    if (std::strcmp(sys.Id, id) != 0) continue;
+    ProgramState s = Locus(sys);
+    Quiet quiet;
+    (void)CalculateOnState(s, quiet);
+    const int n = s.Tf.DenOrder;
+    for (int i = 0; i <= s.Set.NumberOfLoci; ++i) {
+      const Float gain = ScheduledGain(s.GainLimit, s.Set.GainExponent, i, s.Set.NumberOfLoci);
+      PrintNumber(gain);
+      for (int j = n; j >= 0; --j)
+        PrintNumber(j <= s.Tf.NumOrder ? s.Tf.NumCoef[j].Re * gain + s.Tf.DenCoef[j].Re
+                                       : s.Tf.DenCoef[j].Re);
+      std::printf(" |");
+      for (int r = 1; r <= s.BranchCount; ++r) {
+        if (IsNoRoot(s.Loci[i][r])) continue;
+        PrintNumber(s.Loci[i][r].Re);
+        PrintNumber(s.Loci[i][r].Im);
+      }
+      std::printf("\n");
+    }
+    return 0;
+  }
+  std::fprintf(stderr, "no system %s\n", id);
+  return 2;
 }
-BENCHMARK(BM_LocusWilkinson20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarq
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--rows") == 0) return tarq::PrintRows(argv[2]);
+  tarq::RegisterLoci();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -71,9 +71,11 @@ function(tarq_add_build name extended)
   target_compile_options(${name}_numeric PRIVATE -fno-math-errno)
   # Only src/platform/window/ reads this macro: it is a feature of the
   # machine, not of the float build.
+  # SDL2 is loaded with dlopen when a window opens: its headers only.
   if(SDL2_FOUND)
-    target_link_libraries(${name}_platform PRIVATE PkgConfig::SDL2)
+    target_include_directories(${name}_platform PRIVATE ${SDL2_INCLUDE_DIRS})
     target_compile_definitions(${name}_platform PRIVATE TARQ_HAVE_SDL2=1)
+    target_link_libraries(${name}_platform PRIVATE ${CMAKE_DL_LIBS})
   endif()
 
   add_executable(${name} ${PROJECT_SOURCE_DIR}/src/main.cpp)
@@ -110,6 +112,9 @@ function(tarq_add_build name extended)
       add_executable(${name}_bench_${stem} ${src})
       set_target_properties(${name}_bench_${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
       target_link_libraries(${name}_bench_${stem} PRIVATE ${name}_shell benchmark::benchmark)
+      # The start-up benchmark runs the program itself.
+      target_compile_definitions(${name}_bench_${stem} PRIVATE TARQ_BINARY="$<TARGET_FILE:${name}>")
+      target_link_libraries(${name}_bench_${stem} PRIVATE util)
       tarq_set_options(${name}_bench_${stem})
     endforeach()
   endif()

@@ -37,6 +37,7 @@ test_packages=(
   clang-format
   libclang-rt-14-dev
   valgrind
+  python3-numpy
 )
 
 packages=("${build_packages[@]}")

@@ -18,6 +18,9 @@ inline constexpr bool HalvesToEven = true;     // exact halves round to even
 inline constexpr bool NeedsExtendedFloat = true;
 inline constexpr const char* BuildName = "tarq87";
 inline constexpr const char* CoprocessorText = "math coprocessor used";
+// A multiple root that the Laguerre finder split by rounding comes back as
+// one value; the double build lists every row that finder solves as found.
+inline constexpr bool RefinesMultipleRoots = true;
 #else
 using Float = double;
 inline constexpr Float ZeroTolerance = 1E-10;
@@ -28,6 +31,7 @@ inline constexpr bool HalvesToEven = false;  // exact halves round away from zer
 inline constexpr bool NeedsExtendedFloat = false;
 inline constexpr const char* BuildName = "tarq";
 inline constexpr const char* CoprocessorText = "no math coprocessor used";
+inline constexpr bool RefinesMultipleRoots = false;
 #endif
 
 inline constexpr const char* ProgramVersion = "1.3";

@@ -22,23 +22,19 @@ int main(int argc, char** argv) {
     tarq::ProcessEnvironment env;
     return tarq::RunBatch(args, stdout, stderr, env);
   }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(tarq::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs(tarq::VersionText().c_str(), stdout);
-    return 0;
-  }
   // One argument that is no option names a transfer-function file to start
   // with.
   if (argc == 2 && argv[1][0] != '-' && argv[1][0] != '\0') {
     const std::string file = argv[1];
     return tarq::RunOnTerminal([&](tarq::Platform& p) { return tarq::RunTarq(p, file); });
   }
-  if (argc > 1) {
-    std::fprintf(stderr, "%s: unexpected argument '%s' (try --help)\n", tarq::BuildName, argv[1]);
+  if (const char* bad = tarq::BadArgument(argc, argv)) {
+    std::fprintf(stderr, "%s: unexpected argument '%s' (try --help)\n", tarq::BuildName, bad);
     return 2;
   }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return tarq::WriteToStandardOutput(tarq::UsageText());
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return tarq::WriteToStandardOutput(tarq::VersionText());
   return tarq::RunOnTerminal([](tarq::Platform& p) { return tarq::RunTarq(p); });
 }

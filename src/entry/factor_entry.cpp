@@ -48,8 +48,21 @@ bool TryFindRoots(const LocusSolvers& solvers, const MonicPolynomial& m, const C
 
 bool TryFallback(const LocusSolvers& solvers, const MonicPolynomial& m, ComplexVector& roots) {
   int found = 0;
-  return solvers.Fallback(m.Order, m.Coef, ZeroTolerance, MaxIterations, found, roots) &&
+  return solvers.Fallback(m.Order, m.Coef, ZeroTolerance, MaxIterations, found, roots, {}) &&
          found == m.Order;
+}
+
+// The roots found, refined all at once on the polynomial itself: a multiple
+// root split by rounding comes back whole, and roots found on a perturbed
+// polynomial move to the polynomial's own. Kept as found where the
+// refinement does not settle.
+void RefineRoots(const LocusSolvers& solvers, const MonicPolynomial& m, ComplexVector& roots) {
+  int found = 0;
+  ComplexVector refined = roots;
+  if (solvers.Fallback(m.Order, m.Coef, ZeroTolerance, MaxIterations, found, refined,
+                       std::span<const Complex>(roots).subspan(1, m.Order)) &&
+      found == m.Order)
+    roots = refined;
 }
 
 // The numerator's roots: new random starting guesses after each failure,
@@ -83,6 +96,7 @@ void FindNumeratorRoots(Console& console, Random& rng, const LocusSolvers& solve
     guess.Re = (static_cast<Float>(rng.Next(20)) + guess.Re) * static_cast<Float>(-1.5);
     guess.Im = (rng.NextReal() * static_cast<Float>(0.5) + guess.Im) * static_cast<Float>(-1.5);
   }
+  RefineRoots(solvers, m, roots);
   console.WriteLn();
 }
 
@@ -90,7 +104,10 @@ void FindNumeratorRoots(Console& console, Random& rng, const LocusSolvers& solve
 void FindDenominatorRoots(Console& console, const LocusSolvers& solvers, const MonicPolynomial& m,
                           ComplexVector& roots) {
   console.WriteLn("Estimating default roots of Denominator");
-  if (TryFindRoots(solvers, m, m.Coef, Complex{}, roots)) return;
+  if (TryFindRoots(solvers, m, m.Coef, Complex{}, roots)) {
+    RefineRoots(solvers, m, roots);
+    return;
+  }
   if (!TryFallback(solvers, m, roots)) FailFactors(console);
 }
 

@@ -18,7 +18,7 @@ void WriteLocusListing(Platform& p, const ProgramState& state) {
     return;
   }
   console.Write("                   Enter the file/path name : ");
-  std::string name = WithoutTrailingBlanks(ReadLine(console, p.keyboard, 255).substr(0, 40));
+  std::string name = WithoutTrailingBlanks(ReadLine(console, p.keyboard, 40));
   if (name.empty()) return;
 
   FileSystem& files = p.files;

@@ -122,7 +122,7 @@ void WritePlotterFiles(Platform& p, const ProgramState& state, Float MaxX, Float
     console.WriteLn();
   }
   console.Write(" Enter the output filename without extension :");
-  std::string base = PlotterBaseName(ReadLine(console, p.keyboard, 255));
+  std::string base = PlotterBaseName(ReadLine(console, p.keyboard, 80));
   if (base.empty()) {
     console.WriteLn("No output file name given; no file written.");
     WaitForAnyKey(console, p.keyboard);

@@ -13,6 +13,7 @@
 #include <numbers>
 #include <type_traits>
 
+#include "numeric/extended_math.h"
 #include "numeric/types.h"
 
 namespace tarq {
@@ -54,8 +55,8 @@ namespace detail {
 
 // cos and sin of the half angles that CSqrt meets most: pi/4 and -pi/4 (an
 // argument on the imaginary axis) and pi/2 (a negative real argument). They
-// are computed once, at run time, by the same library functions, so that
-// the shortcut in CSqrt returns exactly what the full computation would.
+// are computed once, at run time, by the same functions, so that the
+// shortcut in CSqrt returns exactly what the full computation would.
 struct HalfAngleTable {
   Float CosQuarter, SinQuarter, CosMinusQuarter, SinMinusQuarter, CosHalf, SinHalf;
 };
@@ -64,8 +65,8 @@ inline HalfAngleTable MakeHalfAngleTable() {
   volatile Float piVolatile = std::numbers::pi_v<Float>;  // no folding at compile time
   const Float pi = piVolatile;
   const Float quarter = (pi / 2) / 2, minusQuarter = (-pi / 2) / 2, half = pi / 2;
-  return {std::cos(quarter),      std::sin(quarter), std::cos(minusQuarter),
-          std::sin(minusQuarter), std::cos(half),    std::sin(half)};
+  const CosSin q = CosAndSin(quarter), m = CosAndSin(minusQuarter), h = CosAndSin(half);
+  return {q.Cos, q.Sin, m.Cos, m.Sin, h.Cos, h.Sin};
 }
 
 inline const HalfAngleTable& HalfAngles() {
@@ -97,8 +98,9 @@ inline Complex CSqrt(const Complex& a) {
     const detail::HalfAngleTable& t = detail::HalfAngles();
     return {root * t.CosHalf, root * t.SinHalf};
   }
-  const Float theta = a.Re >= 0 ? std::atan(q) : std::atan(q) + pi;
-  return {root * std::cos(theta / 2), root * std::sin(theta / 2)};
+  const Float theta = a.Re >= 0 ? detail::Atan(q) : detail::Atan(q) + pi;
+  const detail::CosSin half = detail::CosAndSin(theta / 2);
+  return {root * half.Cos, root * half.Sin};
 }
 
 // An entry of a locus row or of the zero list that holds no root: the row

@@ -1,34 +1,76 @@
 #include "numeric/fallback.h"
 
 #include <algorithm>
-#include <complex>
+#include <type_traits>
 
 namespace tarq {
 
 namespace {
 
-using Z = std::complex<Float>;
-constexpr int AberthIterations = 500;
-constexpr Float Eps = std::numeric_limits<Float>::epsilon();
+// The type of the final iterations: long double in both builds, so that the
+// double build's roots are rounded to double only at the end.
+using Wide = long double;
 
-struct Horner {
-  Z p, dp;
-  Float bound;  // sum of |a_i| |z|^i: the size of the rounding error of p
+// A complex number for the iteration: plain operations, no NaN recovery.
+template <class T>
+struct Z {
+  T re = 0, im = 0;
 };
-
-// 1/d through the conjugate, with the library's careful division where
-// the squared modulus would overflow or vanish.
-Z Reciprocal(const Z& d) {
-  const Float n = std::norm(d);
-  if (n > 0 && std::isfinite(n)) return std::conj(d) / n;
-  return Float(1) / d;
+template <class T>
+Z<T> operator+(Z<T> a, Z<T> b) {
+  return {a.re + b.re, a.im + b.im};
+}
+template <class T>
+Z<T> operator-(Z<T> a, Z<T> b) {
+  return {a.re - b.re, a.im - b.im};
+}
+template <class T>
+Z<T> operator*(Z<T> a, Z<T> b) {
+  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+template <class T>
+T Norm(Z<T> a) {
+  return a.re * a.re + a.im * a.im;
+}
+template <class T>
+T Abs(Z<T> a) {
+  return std::sqrt(Norm(a));
+}
+template <class T>
+bool Finite(Z<T> a) {
+  return std::isfinite(a.re) && std::isfinite(a.im);
+}
+// 1/d through the conjugate; infinite or NaN parts where d is 0.
+template <class T>
+Z<T> Reciprocal(Z<T> d) {
+  const T n = Norm(d);
+  return {d.re / n, -d.im / n};
+}
+template <class T>
+Z<T> Divide(Z<T> a, Z<T> b) {
+  return a * Reciprocal(b);
 }
 
-Horner Evaluate(const std::array<Z, MaxOrder + 1>& a, const std::array<Float, MaxOrder + 1>& size,
-                int m, const Z& z) {
-  Z p = a[m], dp = 0;
-  const Float r = std::abs(z);
-  Float bound = size[m];
+template <class T>
+using Coefficients = std::array<Z<T>, MaxOrder + 1>;
+template <class T>
+using Roots = std::array<Z<T>, MaxOrder + 1>;
+
+template <class T>
+struct Horner {
+  Z<T> p, dp;
+  T bound;  // sum of |a_i| |z|^i: the scale of the rounding error of p
+};
+
+template <class T>
+using Sizes = std::array<T, MaxOrder + 1>;
+
+template <class T>
+Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size, int m,
+                   Z<T> z) {
+  Z<T> p = a[m], dp{};
+  const T r = Abs(z);
+  T bound = size[m];
   for (int i = m - 1; i >= 0; --i) {
     dp = dp * z + p;
     p = p * z + a[i];
@@ -37,85 +79,390 @@ Horner Evaluate(const std::array<Z, MaxOrder + 1>& a, const std::array<Float, Ma
   return {p, dp, bound};
 }
 
-// All roots of the monic polynomial a (degree m >= 1, a[0] != 0).
-bool Aberth(const std::array<Z, MaxOrder + 1>& a, int m, std::array<Z, MaxOrder + 1>& z) {
-  // Start on a circle whose radius is the geometric mean of the roots' sizes,
-  // turned off the axes so that no start is real or symmetric to another.
-  const Float radius = std::pow(std::abs(a[0]), Float(1) / static_cast<Float>(m));
-  const Float turn = Float(0.7);
-  for (int k = 0; k < m; ++k)
-    z[k] = std::polar(
-        radius,
-        2 * std::numbers::pi_v<Float> * static_cast<Float>(k) / static_cast<Float>(m) + turn);
-  std::array<Float, MaxOrder + 1> size{};
-  for (int i = 0; i <= m; ++i) size[i] = std::abs(a[i]);
+// Aberth–Ehrlich iteration on a (degree m, a[0] != 0) from z, updating each
+// root in turn; true when every root converged within `iterations` sweeps.
+// A root has converged when its value is within the rounding error of the
+// evaluation or its correction is below the precision of T. error[k] gets
+// |p| plus the rounding error at root k's last evaluation.
+template <class T>
+bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<T>& error) {
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  std::array<T, MaxOrder + 1> size{};
+  for (int i = 0; i <= m; ++i) size[i] = Abs(a[i]);
+  const T scale = std::pow(size[0] / size[m], T(1) / static_cast<T>(m));
   std::array<bool, MaxOrder + 1> done{};
-  for (int iteration = 0; iteration < AberthIterations; ++iteration) {
+  for (int iteration = 0; iteration < iterations; ++iteration) {
     bool all = true;
     for (int k = 0; k < m; ++k) {
       if (done[k]) continue;
-      const Horner h = Evaluate(a, size, m, z[k]);
+      const Horner<T> h = Evaluate(a, size, m, z[k]);
       if (!std::isfinite(h.bound)) return false;
-      if (std::abs(h.p) <= 8 * Eps * h.bound) {
+      error[k] = Abs(h.p) + 4 * eps * h.bound;
+      const T limit = 8 * eps * h.bound;
+      if (Norm(h.p) <= limit * limit) {
         done[k] = true;
         continue;
       }
       all = false;
-      Z sum = 0;
+      Z<T> sum{};
       for (int j = 0; j < m; ++j)
-        if (j != k) sum += Reciprocal(z[k] - z[j]);
-      const Z denom = h.dp * Reciprocal(h.p) - sum;
-      if (std::abs(denom) == 0 || !std::isfinite(std::abs(denom))) {
+        if (j != k) sum = sum + Reciprocal(z[k] - z[j]);
+      const Z<T> denom = h.dp * Reciprocal(h.p) - sum;
+      const T n = Norm(denom);
+      if (n == 0 || !std::isfinite(n) || !Finite(sum)) {
         // Two iterates met, or the derivative vanished: nudge this one aside.
-        z[k] += Z(radius * Eps * 1024, radius * Eps * 512) + Z(Eps, Eps);
+        z[k] = z[k] + Z<T>{scale * eps * 1024 + eps, scale * eps * 512 + eps};
         continue;
       }
-      const Z w = Reciprocal(denom);
-      z[k] -= w;
-      if (std::abs(w) <= 4 * Eps * std::abs(z[k])) done[k] = true;
+      const Z<T> w = Reciprocal(denom);
+      z[k] = z[k] - w;
+      if (Norm(w) <= 16 * eps * eps * Norm(z[k])) done[k] = true;
     }
     if (all) return true;
   }
   return std::all_of(done.begin(), done.begin() + m, [](bool d) { return d; });
 }
 
-}  // namespace
+// A circle whose radius is the geometric mean of the roots' sizes, turned
+// off the axes so that no start is real or symmetric to another.
+template <class T>
+void ColdStart(const Coefficients<T>& a, int m, Roots<T>& z) {
+  const T radius = std::pow(Abs(a[0]) / Abs(a[m]), T(1) / static_cast<T>(m));
+  for (int k = 0; k < m; ++k) {
+    const T angle = 2 * std::numbers::pi_v<T> * static_cast<T>(k) / static_cast<T>(m) + T(0.7);
+    z[k] = {radius * std::cos(angle), radius * std::sin(angle)};
+  }
+}
 
-bool SolveAllRoots(int degree, const ComplexVector& poly, Float tol, int maxIter, int& numRoots,
-                   ComplexVector& roots) {
-  if (degree <= 0 || degree > MaxOrder) return false;
-  for (int i = 0; i <= degree; ++i)
-    if (!std::isfinite(poly[i].Re) || !std::isfinite(poly[i].Im)) return false;
+// The m starts taken from `start`: the ones nearest 0 are left out when it
+// holds more (they became the roots at exactly 0). Real starts, and starts
+// that coincide, are moved a little off the axis and apart: with real
+// coefficients a real iterate stays real, and Aberth's correction needs
+// distinct iterates. False when there are too few finite starts.
+bool WarmStart(std::span<const Complex> start, int m, Roots<Float>& z) {
+  if (static_cast<int>(start.size()) < m) return false;
+  std::array<int, MaxOrder + 1> order{};
+  const int count = std::min(static_cast<int>(start.size()), MaxOrder);
+  for (int k = 0; k < count; ++k) {
+    if (IsNoRoot(start[k])) return false;
+    order[k] = k;
+  }
+  // Keep the m largest, in their original order.
+  std::array<bool, MaxOrder + 1> keep{};
+  std::array<int, MaxOrder + 1> bySize = order;
+  std::stable_sort(bySize.begin(), bySize.begin() + count,
+                   [&](int x, int y) { return CAbs(start[x]) > CAbs(start[y]); });
+  for (int k = 0; k < m; ++k) keep[bySize[k]] = true;
+  int j = 0;
+  for (int k = 0; k < count; ++k)
+    if (keep[k]) z[j++] = {start[k].Re, start[k].Im};
+  for (int k = 0; k < m; ++k) {
+    const Float nudge = Float(1e-6) * (1 + Abs(z[k]));
+    if (std::fabs(z[k].im) < nudge) z[k].im += (k % 2 == 0 ? nudge : -nudge);
+    for (int i = 0; i < k; ++i)
+      if (Norm(z[k] - z[i]) < nudge * nudge) z[k] = z[k] + Z<Float>{nudge, nudge * (k + 1)};
+  }
+  return true;
+}
+
+// Error-free transformations in T: a + b = s + e and a * b = p + e exactly
+// (Dekker's product, each factor split in two halves).
+template <class T>
+struct Pair {
+  T hi, lo;
+};
+template <class T>
+Pair<T> TwoSum(T a, T b) {
+  const T s = a + b;
+  const T bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+template <class T>
+Pair<T> Split(T a) {
+  constexpr int half = (std::numeric_limits<T>::digits + 1) / 2;
+  const T factor = std::ldexp(T(1), half) + 1;
+  const T c = factor * a;
+  const T hi = c - (c - a);
+  return {hi, a - hi};
+}
+// For factors already split.
+template <class T>
+Pair<T> TwoProduct(T a, const Pair<T>& x, T b, const Pair<T>& y) {
+  const T p = a * b;
+  return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+
+// p(z) in Float as accurately as if computed in twice its precision
+// (compensated Horner: the rounding errors of each step are found exactly
+// and carried through a second Horner scheme), p'(z) and p''(z) / 2 in
+// Wide, and the rounding error bound of p'(z).
+struct Accurate {
+  Z<Float> p;
+  Z<Wide> dp, half2;
+  Wide dpBound;
+};
+Accurate EvaluateCompensated(const Coefficients<Float>& a, int m, Z<Float> z) {
+  using T = Float;
+  const Pair<T> zr = Split(z.re), zi = Split(z.im);
+  const Z<Wide> zw{z.re, z.im};
+  const Wide r = Abs(zw);
+  Z<T> p = a[m], error{};
+  Z<Wide> dp{}, half2{};
+  Wide dpBound = 0, size = Abs(Z<Wide>{a[m].re, a[m].im});
+  for (int i = m - 1; i >= 0; --i) {
+    half2 = half2 * zw + dp;
+    dp = dp * zw + Z<Wide>{p.re, p.im};
+    dpBound = dpBound * r + size;
+    size = size * r + Abs(Z<Wide>{a[i].re, a[i].im});
+    const Pair<T> pr = Split(p.re), pi = Split(p.im);
+    const Pair<T> p1 = TwoProduct(p.re, pr, z.re, zr), p2 = TwoProduct(p.im, pi, z.im, zi);
+    const Pair<T> p3 = TwoProduct(p.re, pr, z.im, zi), p4 = TwoProduct(p.im, pi, z.re, zr);
+    const Pair<T> s1 = TwoSum(p1.hi, -p2.hi), s2 = TwoSum(p3.hi, p4.hi);
+    const Pair<T> t1 = TwoSum(s1.hi, a[i].re), t2 = TwoSum(s2.hi, a[i].im);
+    const Z<T> local{p1.lo - p2.lo + s1.lo + t1.lo, p3.lo + p4.lo + s2.lo + t2.lo};
+    error = error * z + local;
+    p = {t1.hi, t2.hi};
+  }
+  constexpr Wide eps = std::numeric_limits<Wide>::epsilon();
+  return {p + error, dp, half2, 4 * static_cast<Wide>(m) * eps * dpBound};
+}
+
+// Newton steps in Float on the accurately evaluated polynomial, each
+// shorter than half the way to the nearest other root, while they make the
+// value smaller: with the value good to twice the precision of Float, the
+// root ends within rounding of the exact one. A step whose predicted error
+// is below the precision of Float is the last and taken without a check;
+// the prediction counts the quadratic term |p''/2p'| |dz|^2 and the
+// relative error of p' times |dz|. A root that no step improves keeps its
+// value.
+void Polish(const Coefficients<Float>& a, int m, Z<Float>& z, Float nearest) {
+  constexpr Wide eps = std::numeric_limits<Float>::epsilon();
+  constexpr int Steps = 6;
+  Accurate h = EvaluateCompensated(a, m, z);
+  for (int step = 0; step < Steps && Norm(h.p) > 0; ++step) {
+    const Z<Wide> dzw = Divide(Z<Wide>{h.p.re, h.p.im}, h.dp);
+    const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
+    const Wide size = Norm(dzw);
+    if (!Finite(dz) || 4 * size >= Wide(nearest) * nearest) return;
+    // The contraction of this step: quadratic term plus derivative error.
+    const Wide rate = std::sqrt(Norm(h.half2) * size / Norm(h.dp)) + h.dpBound / Abs(h.dp);
+    if (rate <= Wide(0.1) && rate * rate * size <= eps * eps * Norm(z)) {
+      z = z - dz;
+      return;
+    }
+    const Z<Float> next = z - dz;
+    const Accurate hn = EvaluateCompensated(a, m, next);
+    if (!(Norm(hn.p) < Norm(h.p))) return;
+    z = next;
+    h = hn;
+  }
+}
+
+// Newton's iteration on a (degree m) from z; true when it settled.
+bool Newton(const Coefficients<Wide>& a, int m, Z<Wide>& z) {
+  constexpr Wide eps = std::numeric_limits<Wide>::epsilon();
+  std::array<Wide, MaxOrder + 1> size{};
+  for (int i = 0; i <= m; ++i) size[i] = Abs(a[i]);
+  for (int step = 0; step < 30; ++step) {
+    const Horner<Wide> h = Evaluate(a, size, m, z);
+    if (Norm(h.p) <= (4 * eps * h.bound) * (4 * eps * h.bound)) return true;
+    const Z<Wide> dz = Divide(h.p, h.dp);
+    if (!Finite(dz)) return false;
+    z = z - dz;
+    if (Norm(dz) <= 16 * eps * eps * Norm(z)) return true;
+  }
+  return false;
+}
+
+// Roots that agree to within their error bounds stand for one multiple
+// root. Each such cluster of q roots is replaced by q copies of the root
+// of the (q-1)th derivative next to the cluster's mean: a simple root of
+// that derivative, found to full precision, where the roots themselves
+// are only good to the q-th root of it. Returns which roots are in a
+// cluster.
+// Rounding splits a root of multiplicity q by about eps^(1/q) of its size
+// (q at most m); with no two roots that near, there is nothing to merge.
+bool HasNearPair(const Roots<Wide>& z, int m) {
+  const Wide spread =
+      16 * std::pow(std::numeric_limits<Wide>::epsilon(), Wide(1) / static_cast<Wide>(m));
+  for (int k = 0; k < m; ++k) {
+    const Wide reach = spread * (1 + Abs(z[k]));
+    for (int j = k + 1; j < m; ++j)
+      if (Norm(z[k] - z[j]) <= reach * reach) return true;
+  }
+  return false;
+}
+
+// `error` holds each root's |p| plus the rounding error of evaluating it.
+std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m, Roots<Wide>& z,
+                                             const Sizes<Wide>& error) {
+  const bool real =
+      std::all_of(a.begin(), a.begin() + m + 1, [](const Z<Wide>& c) { return c.im == 0; });
+  Sizes<Wide> radius{};
+  const Wide lead = Abs(a[m]);
+  for (int k = 0; k < m; ++k) {
+    // The disc about z[k] of this radius holds a root of a (the bound of
+    // the Weierstrass correction), widened by the rounding error.
+    Wide product = lead * lead;  // squared
+    for (int j = 0; j < m; ++j)
+      if (j != k && !(Norm(z[k] - z[j]) == 0)) product *= Norm(z[k] - z[j]);
+    radius[k] = static_cast<Wide>(m) * error[k] / std::sqrt(product);
+    if (!std::isfinite(radius[k])) radius[k] = 0;
+  }
+  std::array<int, MaxOrder + 1> group{};
+  for (int k = 0; k < m; ++k) group[k] = k;
+  for (int k = 0; k < m; ++k)
+    for (int j = k + 1; j < m; ++j)
+      if (Abs(z[k] - z[j]) <= radius[k] + radius[j]) {
+        const int from = group[j], to = group[k];
+        for (int i = 0; i < m; ++i)
+          if (group[i] == from) group[i] = to;
+      }
+  std::array<bool, MaxOrder + 1> clustered{};
+  for (int g = 0; g < m; ++g) {
+    int q = 0;
+    Z<Wide> mean{};
+    Wide reach = 0;
+    for (int k = 0; k < m; ++k)
+      if (group[k] == g) ++q, mean = mean + z[k];
+    if (q < 2) continue;
+    mean = {mean.re / q, mean.im / q};
+    for (int k = 0; k < m; ++k)
+      if (group[k] == g) reach = std::max(reach, Abs(z[k] - mean) + radius[k]);
+    // A real polynomial's multiple root within reach of the axis is real.
+    if (real && std::fabs(mean.im) <= reach) mean.im = 0;
+    // The (q-1)th derivative, divided by (q-1)!.
+    Coefficients<Wide> d{};
+    const int n = m - q + 1;
+    for (int i = 0; i <= n; ++i) {
+      Wide binomial = 1;
+      for (int t = 1; t <= q - 1; ++t)
+        binomial = binomial * static_cast<Wide>(i + t) / static_cast<Wide>(t);
+      d[i] = {a[i + q - 1].re * binomial, a[i + q - 1].im * binomial};
+    }
+    Z<Wide> c = mean;
+    if (!Newton(d, n, c) || !(Abs(c - mean) <= reach)) continue;
+    // Then to the rounding of Float, on the accurately evaluated derivative.
+    Coefficients<Float> df{};
+    for (int i = 0; i <= n; ++i) df[i] = {static_cast<Float>(d[i].re), static_cast<Float>(d[i].im)};
+    Z<Float> root{static_cast<Float>(c.re), static_cast<Float>(c.im)};
+    Polish(df, n, root, std::numeric_limits<Float>::infinity());
+    c = {root.re, root.im};
+    for (int k = 0; k < m; ++k)
+      if (group[k] == g) z[k] = c, clustered[k] = true;
+  }
+  return clustered;
+}
+
+// The polynomial without leading coefficients below 1E-15 and without its
+// roots at exactly 0: degree m, how many roots at 0 came out, and the power
+// of two that brings its largest coefficient near 1 (an exact scaling, so
+// that no evaluation overflows where the roots are of moderate size).
+struct Reduced {
+  int m = 0, low = 0, shift = 0;
+};
+Reduced Reduce(int degree, const ComplexVector& poly) {
   int n = degree;
   while (n > 0 && CAbs(poly[n]) < Tiny) --n;
   int low = 0;
   while (low < n && CAbs(poly[low]) == 0) ++low;
-  const int m = n - low;
+  Float largest = 0;
+  for (int i = low; i <= n; ++i)
+    largest = std::max({largest, std::fabs(poly[i].Re), std::fabs(poly[i].Im)});
+  return {n - low, low, largest > 0 ? -std::ilogb(largest) : 0};
+}
 
-  std::array<Z, MaxOrder + 1> z{};
+template <class T>
+Z<T> Scaled(const Complex& c, int shift) {
+  return {std::ldexp(T(c.Re), shift), std::ldexp(T(c.Im), shift)};
+}
+
+}  // namespace
+
+void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots) {
+  if (degree <= 0 || degree > MaxOrder) return;
+  const Reduced r = Reduce(degree, poly);
+  if (r.m < 2 || count != r.low + r.m) return;
+  Coefficients<Wide> a{};
+  Sizes<Wide> size{};
+  for (int i = 0; i <= r.m; ++i) {
+    a[i] = Scaled<Wide>(poly[r.low + i], r.shift);
+    size[i] = Abs(a[i]);
+  }
+  Roots<Wide> z{};
+  Sizes<Wide> error{};
+  constexpr Wide eps = std::numeric_limits<Wide>::epsilon();
+  for (int k = 0; k < r.m; ++k) {
+    const Complex& root = roots[r.low + k + 1];
+    if (IsNoRoot(root)) return;
+    z[k] = {root.Re, root.Im};
+  }
+  if (!HasNearPair(z, r.m)) return;
+  for (int k = 0; k < r.m; ++k) {
+    const Horner<Wide> h = Evaluate(a, size, r.m, z[k]);
+    error[k] = Abs(h.p) + 4 * eps * h.bound;
+  }
+  const std::array<bool, MaxOrder + 1> clustered = MergeClusters(a, r.m, z, error);
+  for (int k = 0; k < r.m; ++k)
+    if (clustered[k])
+      roots[r.low + k + 1] = {static_cast<Float>(z[k].re), static_cast<Float>(z[k].im)};
+}
+
+bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*maxIter*/,
+                   int& numRoots, ComplexVector& roots, std::span<const Complex> start) {
+  if (degree <= 0 || degree > MaxOrder) return false;
+  for (int i = 0; i <= degree; ++i)
+    if (!std::isfinite(poly[i].Re) || !std::isfinite(poly[i].Im)) return false;
+  const Reduced reduced = Reduce(degree, poly);
+  const int m = reduced.m, low = reduced.low;
+
+  Roots<Wide> wide{};
   if (m > 0) {
-    std::array<Z, MaxOrder + 1> a{};
-    const Z lead(poly[n].Re, poly[n].Im);
-    for (int i = 0; i <= m; ++i) a[i] = Z(poly[low + i].Re, poly[low + i].Im) / lead;
-    if (!Aberth(a, m, z)) return false;
+    Coefficients<Float> a{};
+    Coefficients<Wide> aw{};
+    for (int i = 0; i <= m; ++i) {
+      a[i] = Scaled<Float>(poly[low + i], reduced.shift);
+      aw[i] = Scaled<Wide>(poly[low + i], reduced.shift);
+    }
+    // From the neighbouring roots the iteration settles in a few sweeps;
+    // where it does not, from the circle.
+    constexpr int WarmIterations = 50, ColdIterations = 500;
+    Roots<Float> z{};
+    Sizes<Float> error{};
+    bool settled = WarmStart(start, m, z) && Aberth(a, m, z, WarmIterations, error);
+    if (!settled) {
+      ColdStart(a, m, z);
+      settled = Aberth(a, m, z, ColdIterations, error);
+    }
+    if (!settled) return false;
+    Sizes<Wide> wideError{};
+    for (int k = 0; k < m; ++k) wide[k] = {z[k].re, z[k].im}, wideError[k] = error[k];
+    if constexpr (!std::is_same_v<Wide, Float>) {
+      // The double build's roots to the end in long double; a sweep that
+      // does not settle still leaves each root at least as good.
+      Roots<Wide> more = wide;
+      Sizes<Wide> moreError = wideError;
+      (void)Aberth(aw, m, more, 8, moreError);
+      if (std::all_of(more.begin(), more.begin() + m, [](const Z<Wide>& r) { return Finite(r); }))
+        wide = more, wideError = moreError;
+    }
+    const std::array<bool, MaxOrder + 1> clustered = MergeClusters(aw, m, wide, wideError);
+    for (int k = 0; k < m; ++k) {
+      z[k] = {static_cast<Float>(wide[k].re), static_cast<Float>(wide[k].im)};
+      if (clustered[k]) continue;
+      Float nearest = std::numeric_limits<Float>::infinity();
+      for (int j = 0; j < m; ++j)
+        if (j != k) nearest = std::min(nearest, static_cast<Float>(Abs(wide[k] - wide[j])));
+      Polish(a, m, z[k], nearest);
+    }
+    for (int k = 0; k < m; ++k) wide[k] = {z[k].re, z[k].im};
   }
 
   ComplexVector found{};
   for (int k = 1; k <= low; ++k) found[k] = {0, 0};
   for (int k = 0; k < m; ++k) {
-    Complex root{z[k].real(), z[k].imag()};
+    const Complex root{static_cast<Float>(wide[k].re), static_cast<Float>(wide[k].im)};
     if (IsNoRoot(root)) return false;
-    // Polish on the polynomial as passed; keep the result only when it
-    // stayed nearer to this root than half the way to any other.
-    Float nearest = std::numeric_limits<Float>::infinity();
-    for (int j = 0; j < m; ++j)
-      if (j != k) nearest = std::min(nearest, std::abs(z[k] - z[j]));
-    Complex polished{}, value{};
-    int iter = 0;
-    RootError error = RootsFound;
-    FindOneRoot(degree, poly, root, tol, maxIter, polished, value, iter, error);
-    if (error == RootsFound && !IsNoRoot(polished) && CAbs(CSub(polished, root)) < nearest / 2)
-      root = polished;
     found[low + k + 1] = root;
   }
   numRoots = low + m;

@@ -14,9 +14,10 @@ void MarkEmpty(ComplexVector& row, int count) {
 }
 
 // Solves one polynomial into roots[1..count]; the fallback takes over where
-// the Laguerre finder reports an error. Returns the root count.
+// the Laguerre finder reports an error, starting from `previous` (the roots
+// of the gain step before) when there are any. Returns the root count.
 int SolvePolynomial(const LocusSolvers& solvers, int degree, const ComplexVector& poly,
-                    Complex guess, ComplexVector& roots) {
+                    Complex guess, std::span<const Complex> previous, ComplexVector& roots) {
   int work = degree;
   ComplexVector consumed = poly;
   ComplexVector values;
@@ -24,9 +25,10 @@ int SolvePolynomial(const LocusSolvers& solvers, int degree, const ComplexVector
   int count = 0;
   const RootError error =
       solvers.Find(work, consumed, guess, ZeroTolerance, MaxIterations, count, roots, values, iter);
+  if (error == RootsFound && RefinesMultipleRoots) RefineMultipleRoots(degree, poly, count, roots);
   if (error != RootsFound) {
     int again = 0;
-    if (solvers.Fallback(degree, poly, ZeroTolerance, MaxIterations, again, roots))
+    if (solvers.Fallback(degree, poly, ZeroTolerance, MaxIterations, again, roots, previous))
       count = again;
     else if (error != RootNotFound)
       count = 0;
@@ -52,7 +54,20 @@ bool FindZeros(const TransferFunction& tf, Random& rng, LocusResult& result,
     result.ZeroCount = 0;
     (void)solvers.Find(degree, poly, result.Seed, ZeroTolerance, MaxIterations, result.ZeroCount,
                        result.Zeros, values, iter);
-    if (result.ZeroCount == order) break;
+    if (result.ZeroCount == order) {
+      // Zeros of a numerator the asymmetry step changed are zeros of another
+      // polynomial: they are polished on the numerator itself, all at once,
+      // and where they do not settle there the numerator is solved afresh.
+      if (tries > 5) {
+        int count = 0;
+        ComplexVector zeros = result.Zeros;
+        if (solvers.Fallback(order, numerator, ZeroTolerance, MaxIterations, count, zeros,
+                             std::span<const Complex>(result.Zeros).subspan(1, order)) &&
+            count == order)
+          result.Zeros = zeros;
+      }
+      break;
+    }
     observer.ZeroSearchFailed(tries);
     if (tries >= 5)
       for (int j = 1; j <= order; j += 2)
@@ -63,7 +78,7 @@ bool FindZeros(const TransferFunction& tf, Random& rng, LocusResult& result,
     if (tries >= MaxZeroTries) {
       int count = 0;
       ComplexVector zeros = result.Zeros;
-      if (solvers.Fallback(order, numerator, ZeroTolerance, MaxIterations, count, zeros) &&
+      if (solvers.Fallback(order, numerator, ZeroTolerance, MaxIterations, count, zeros, {}) &&
           count == order) {
         result.Zeros = zeros;
         result.ZeroCount = count;
@@ -117,13 +132,18 @@ LocusResult ComputeLoci(const LocusInput& input, Random& rng, LocusObserver& obs
   result.LastRow = n;
   result.Seed = input.Seed;
   int branches = 0;
+  int previous = 0;  // the root count of the step before
   for (int i = 0; i <= n; ++i) {
     const Float gain = ScheduledGain(input.GainLimit, input.Schedule.GainExponent, i, n);
     observer.GainStep(gain, static_cast<Float>(100 * i) / static_cast<Float>(n));
     ComplexVector poly = den;
     for (int j = tf.NumOrder; j >= 0; --j) poly[j].Re = num[j].Re * gain + den[j].Re;
     ComplexVector& row = result.Rows[i];
-    const int count = SolvePolynomial(solvers, tf.DenOrder, poly, result.Seed, row);
+    const std::span<const Complex> before =
+        i > 0 ? std::span<const Complex>(result.Rows[i - 1]).subspan(1, previous)
+              : std::span<const Complex>();
+    const int count = SolvePolynomial(solvers, tf.DenOrder, poly, result.Seed, before, row);
+    previous = count;
     branches = std::max(branches, count);
     // A row that lost a root to a cancelled leading coefficient leaves the
     // seed alone; a seed that overflowed starts again from 0.

@@ -45,8 +45,9 @@ class LocusObserver {
 using RootFinder = std::function<RootError(
     int& degree, ComplexVector& poly, Complex guess, Float tol, int maxIter, int& numRoots,
     ComplexVector& roots, ComplexVector& values, IterVector& iter)>;
-using FallbackSolver = std::function<bool(int degree, const ComplexVector& poly, Float tol,
-                                          int maxIter, int& numRoots, ComplexVector& roots)>;
+using FallbackSolver =
+    std::function<bool(int degree, const ComplexVector& poly, Float tol, int maxIter, int& numRoots,
+                       ComplexVector& roots, std::span<const Complex> start)>;
 struct LocusSolvers {
   RootFinder Find = FindRoots;
   FallbackSolver Fallback = SolveAllRoots;

@@ -1,5 +1,7 @@
 // The process environment, behind an interface so that tests set every
-// TARQ_* variable explicitly instead of inheriting the machine's.
+// TARQ_* variable explicitly instead of inheriting the machine's. A
+// variable set to the empty string counts as not set, as a shell user
+// expects of `TARQ_ADAPTER= tarq`: every variable then means its default.
 #pragma once
 
 #include <map>

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/temporary_file.h"
+
 namespace tarq {
 
 namespace {
@@ -208,9 +210,8 @@ FileResult PosixFileSystem::WriteAll(int fd, const std::string& data) {
   return {};
 }
 
-FileResult PosixFileSystem::WriteInPlace(const std::string& target, int flags, mode_t mode,
-                                         const std::string& data) {
-  int fd = SysOpenForWrite(target, flags | O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+FileResult PosixFileSystem::WriteInPlace(const std::string& target, const std::string& data) {
+  int fd = SysOpenForWrite(target, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0 && errno == ENXIO) return FileResult::Failure("a pipe nobody reads from");
   if (fd < 0) return FromErrno(errno);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -224,13 +225,22 @@ FileResult PosixFileSystem::WriteInPlace(const std::string& target, int flags, m
 FileResult PosixFileSystem::ReplaceRegular(const std::string& target, const std::string& data,
                                            bool existed, mode_t mode, uid_t uid, gid_t gid) {
   std::string temp = DirName(target) + "/.tarq-XXXXXX";
-  int fd = SysCreateTemp(temp);
+  int fd;
+  {
+    HeldSignals held;  // a signal handler finds the file marked from its first moment
+    fd = SysCreateTemp(temp);
+    if (fd >= 0) MarkTemporaryFile(temp);
+  }
   if (fd < 0) {
-    // A directory that takes no new files may still let the file itself
-    // be written: fall back to writing it in place.
-    if (errno == EACCES || errno == EPERM)
-      return WriteInPlace(target, O_CREAT | O_TRUNC, mode, data);
-    return FromErrno(errno);
+    // Without a temporary file the old one could only be overwritten in
+    // place, and a write that then failed would leave it cut short: the
+    // replace is refused and the old file stays as it is.
+    // A bare "Permission denied" would puzzle the owner of a writable
+    // file in a directory that takes no new one; other reasons say it all.
+    int err = errno;
+    if (!existed || (err != EACCES && err != EPERM)) return FromErrno(err);
+    return FileResult::Failure(std::string("cannot make a temporary file beside it: ") +
+                               std::strerror(err));
   }
   FileResult written = WriteAll(fd, data);
   if (written) {
@@ -243,8 +253,10 @@ FileResult PosixFileSystem::ReplaceRegular(const std::string& target, const std:
   }
   int closed = SysClose(fd);
   if (written && closed != 0) written = FromErrno(errno);
+  HeldSignals held;  // renamed or removed, and unmarked, in one step
   if (written && SysRename(temp, target) != 0) written = FromErrno(errno);
   if (!written) unlink(temp.c_str());
+  UnmarkTemporaryFile();
   return written;
 }
 
@@ -265,7 +277,7 @@ FileResult PosixFileSystem::WriteText(const std::string& name, const std::string
   struct stat st;
   if (stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return FileResult::Failure("is a directory");
-    if (!S_ISREG(st.st_mode)) return WriteInPlace(target, 0, 0, data);
+    if (!S_ISREG(st.st_mode)) return WriteInPlace(target, data);
     return ReplaceRegular(target, data, true, st.st_mode & 07777, st.st_uid, st.st_gid);
   }
   if (errno != ENOENT) return FromErrno(errno);

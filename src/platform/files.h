@@ -8,9 +8,11 @@
 //
 // Writing never leaves a regular file half-written: the new text goes into
 // a temporary file in the same directory, which is then renamed over the
-// old one. A symbolic link is followed, so its target is replaced and the
-// link kept; the replaced file keeps its permission bits. A target that is
-// not a regular file (a device, a FIFO) is written in place, without ever
+// old one; where no temporary file can be made, the write is refused. A
+// signal that ends the program meanwhile removes the temporary file (see
+// temporary_file.h). A symbolic link is followed, so its target is
+// replaced and the link kept; the replaced file keeps its permission bits.
+// A target that is not a regular file (a device, a FIFO) is written in place, without ever
 // blocking; a directory is refused.
 //
 // Directory entries carry DOS attribute bytes derived from the entry:
@@ -155,8 +157,7 @@ class PosixFileSystem : public FileSystem {
   FileResult WriteAll(int fd, const std::string& data);
   FileResult ReplaceRegular(const std::string& target, const std::string& data, bool existed,
                             mode_t mode, uid_t uid, gid_t gid);
-  FileResult WriteInPlace(const std::string& target, int flags, mode_t mode,
-                          const std::string& data);
+  FileResult WriteInPlace(const std::string& target, const std::string& data);
 
   std::string base_;
 };

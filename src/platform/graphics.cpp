@@ -177,13 +177,21 @@ std::string Graphics::ErrorText(int code) {
 
 void Graphics::Clear() {
   std::fill(screen_.Pixels.begin(), screen_.Pixels.end(), 0);
+  screen_.Texts.clear();
   curX_ = curY_ = 0;
 }
 
 void Graphics::Close() {
   if (!open_) return;
   open_ = false;
-  if (display_ != nullptr) display_->Close();
+  if (display_ != nullptr) {
+    display_->SetPointerReadout(nullptr);
+    display_->Close();
+  }
+}
+
+void Graphics::SetPointerReadout(const PointerReadout* readout) {
+  if (open_ && display_ != nullptr) display_->SetPointerReadout(readout);
 }
 
 void Graphics::Show() {
@@ -366,6 +374,8 @@ void Graphics::Circle(int x, int y, int r) {
 void Graphics::OutText(std::string_view text) {
   if (record_ != nullptr)
     record_->push_back(DrawCall::Label(curX_, curY_, std::string(text), textSize_));
+  if (!text.empty())
+    screen_.Texts.push_back({curX_, curY_, TextWidth(text), TextHeight(), std::string(text)});
   const double scale = textSize_ / 2.0;
   for (char c : text) {
     const Glyph* g = FindGlyph(c);
@@ -395,6 +405,12 @@ int Graphics::TextWidth(std::string_view text) const {
     w += static_cast<int>(std::lround((g != nullptr ? g->Advance : kUnknownAdvance) * scale));
   }
   return w;
+}
+
+void Graphics::NoteMark(int x, int y, int radius, char symbol) {
+  radius = std::max(radius, 0);
+  screen_.Texts.push_back(
+      {x - radius, y - radius, 2 * radius + 1, 2 * radius + 1, std::string(1, symbol), true});
 }
 
 int Graphics::TextHeight() const { return static_cast<int>(std::lround(6 * textSize_ / 2.0)) + 1; }

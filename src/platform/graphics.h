@@ -80,6 +80,9 @@ class Graphics {
   void Close();
   // Hands the picture as it is now to the display.
   void Show();
+  // What the display may tell about the point under the pointer while the
+  // screen is open; null for nothing. Closing the screen drops it.
+  void SetPointerReadout(const PointerReadout* readout);
 
   int MaxX() const { return screen_.Width - 1; }
   int MaxY() const { return screen_.Height - 1; }
@@ -115,6 +118,9 @@ class Graphics {
   void OutText(std::string_view text);
   int TextWidth(std::string_view text) const;
   int TextHeight() const;
+  // Notes a mark drawn round (x, y), `radius` pixels each way, that a
+  // coarse display may show as the character `symbol`; draws nothing.
+  void NoteMark(int x, int y, int radius, char symbol);
   int GetPixel(int x, int y) const { return screen_.At(x, y); }
   void PutPixel(int x, int y, int colour) { screen_.Set(x, y, colour); }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/framebuffer.h"
+#include "platform/pointer_readout.h"
 
 namespace tarq {
 
@@ -20,6 +21,10 @@ class GraphicsDisplay {
   virtual void Show(const Framebuffer& screen) = 0;
   // Back to the text screen, which the display restores as it was.
   virtual void Close() = 0;
+  // While the screen is shown, what to tell about the point under the
+  // pointer (null: nothing); a display without a pointer ignores it. The
+  // readout outlives the screen's display, or is set back to null first.
+  virtual void SetPointerReadout(const PointerReadout* /*readout*/) {}
 };
 
 }  // namespace tarq

@@ -2,7 +2,10 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tarq {
@@ -37,14 +40,13 @@ bool WritePng(std::string& out, const Framebuffer& picture, std::vector<png_byte
                static_cast<png_uint_32>(picture.Height), 1,
                indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // The picture goes straight to a terminal or into a report: the fastest
+  // compression is worth more than the last bytes (a plot is mostly black
+  // either way).
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
   png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
-  if (indexed) {
-    png_set_PLTE(png, info, palette, 2);
-    // A plot is long runs of background, which compress well even with
-    // the fastest level and no row filters (a few kilobytes for 640x480).
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  }
+  if (indexed) png_set_PLTE(png, info, palette, 2);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, info);
@@ -60,8 +62,28 @@ std::string Encode(const Framebuffer& picture, bool indexed) {
   for (int y = 0; y < picture.Height; ++y) {
     std::uint8_t* row = packed.data() + stride * y;
     rows[y] = row;
-    for (int x = 0; x < picture.Width; ++x)
-      if (picture.At(x, y) != 0) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    const std::uint8_t* pixels =
+        picture.Pixels.data() + static_cast<std::size_t>(y) * picture.Width;
+    // Eight pixels a byte, the leftmost in the high bit: eight at once
+    // while whole groups remain, each byte made 0 or 1 and the eight
+    // gathered into the top byte by one multiplication.
+    int x = 0;
+    for (; x + 8 <= picture.Width; x += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, pixels + x, 8);
+      v |= v >> 4;
+      v |= v >> 2;
+      v |= v >> 1;
+      v &= 0x0101010101010101ull;
+      if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+      row[x / 8] = static_cast<std::uint8_t>((v * 0x8040201008040201ull) >> 56);
+    }
+    for (; x < picture.Width; x += 8) {
+      const int n = std::min(8, picture.Width - x);
+      unsigned bits = 0;
+      for (int k = 0; k < n; ++k) bits |= (pixels[x + k] != 0 ? 0x80u : 0u) >> k;
+      row[x / 8] = static_cast<std::uint8_t>(bits);
+    }
   }
   std::string out;
   if (!WritePng(out, picture, rows, indexed)) return {};

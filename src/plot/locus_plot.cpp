@@ -5,6 +5,7 @@
 #include "numeric/numtext.h"
 #include "plot/graphics_start.h"
 #include "plot/hardcopy.h"
+#include "plot/locus_readout.h"
 
 namespace tarq {
 
@@ -34,11 +35,13 @@ void DrawPoleMark(Graphics& g, int x, int y, int size) {
   const int d = static_cast<int>(RoundHalf(static_cast<Float>(size) / 2));
   g.Line(x - d, y - d, x + d, y + d);
   g.Line(x - d, y + d, x + d, y - d);
+  g.NoteMark(x, y, d, 'x');
 }
 
 void DrawZeroMark(Graphics& g, int x, int y, int) {
   ThickLines thick(g);
   g.Circle(x, y, 10);
+  g.NoteMark(x, y, 10, 'o');
 }
 
 // Centre and radii are kept in fractions of a pixel, so that the circle
@@ -82,7 +85,10 @@ PlotWindow DrawPlot(Graphics& g, Console& console, const ProgramState& state) {
 
 void PlotLoci(Platform& p, ProgramState& state) {
   Graphics g(p.env, &p.display);
-  DrawPlot(g, p.console, state);
+  const PlotWindow window = DrawPlot(g, p.console, state);
+  // The gain under the pointer, where the display can follow one.
+  const LocusReadout readout(state, window);
+  g.SetPointerReadout(&readout);
   g.Show();
   PrintResult printed;
   const int k = p.keyboard.ReadKey();

@@ -1,5 +1,9 @@
 #include "shell/command_line.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "batch/batch_options.h"
 #include "build.h"
 
@@ -34,12 +38,31 @@ std::string UsageText() {
          "  TARQ_PRINTER          printer file or device; a name ending in .png\n"
          "                        gets the hardcopy as pictures\n"
          "  TARQ_ADAPTER          graphics adapter to emulate: vga (default), ega, cga\n"
-         "  TARQ_DISPLAY          how the plot is shown: braille, sixel, kitty, window\n";
+         "  TARQ_DISPLAY          how the plot is shown: braille, sixel, kitty, window\n"
+         "\n"
+         "More in the manual page (man tarq) and in the user manual TARQ.DOC\n"
+         "(share/doc/tarq where TARQ is installed).\n";
 }
 
 std::string VersionText() {
   return std::string("TARQ version ") + TARQ_VERSION + " (" + BuildName + ", " + CoprocessorText +
          ")\n";
+}
+
+int WriteToStandardOutput(const std::string& text) {
+  bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  ok = std::fflush(stdout) == 0 && ok;
+  if (ok) return 0;
+  std::fprintf(stderr, "%s: cannot write to standard output: %s\n", BuildName,
+               std::strerror(errno));
+  return 1;
+}
+
+const char* BadArgument(int argc, char** argv) {
+  if (argc < 2) return nullptr;
+  bool known = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
+  if (!known) return argv[1];
+  return argc > 2 ? argv[2] : nullptr;
 }
 
 }  // namespace tarq

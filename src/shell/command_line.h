@@ -8,4 +8,12 @@ namespace tarq {
 std::string UsageText();
 std::string VersionText();
 
+// Writes `text` to standard output: 0, or 1 with a message on standard
+// error when it cannot be written whole (a full device, a closed pipe).
+int WriteToStandardOutput(const std::string& text);
+
+// The first argument that the command line does not take, or null when
+// there is none.
+const char* BadArgument(int argc, char** argv);
+
 }  // namespace tarq

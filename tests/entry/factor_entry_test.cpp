@@ -442,12 +442,13 @@ TEST(FactorEntry, BoundedRetriesThenTheFallback) {
   const TransferFunction tf = Tf({6, 5, 1}, {1, 1});
   int fallbackCalls = 0;
   const FallbackSolver fallback = [&](int degree, const ComplexVector& poly, Float tol, int maxIter,
-                                      int& numRoots, ComplexVector& roots) {
+                                      int& numRoots, ComplexVector& roots,
+                                      std::span<const Complex> start) {
     ++fallbackCalls;
     if (degree == 2) {
       EXPECT_EQ(poly[1].Re, 5);  // as it was, not the perturbed one
     }
-    return SolveAllRoots(degree, poly, tol, maxIter, numRoots, roots);
+    return SolveAllRoots(degree, poly, tol, maxIter, numRoots, roots, start);
   };
   const DefaultFactors d = FindDefaultFactors(console, rng, tf, {finder.Finder(), fallback});
   // MaxZeroTries + 1 numerator searches, then the denominator's single one.
@@ -463,8 +464,8 @@ TEST(FactorEntry, RootsNotFoundEvenByTheFallbackEndTheProgram) {
     numRoots = 0;
     return RootNotFound;
   };
-  const FallbackSolver noFallback = [](int, const ComplexVector&, Float, int, int&,
-                                       ComplexVector&) { return false; };
+  const FallbackSolver noFallback = [](int, const ComplexVector&, Float, int, int&, ComplexVector&,
+                                       std::span<const Complex>) { return false; };
   for (const TransferFunction& tf : {Tf({1}, {2, 3, 1}), Tf({2, 1}, {1, 1})}) {
     Console console;
     Random rng;
@@ -513,10 +514,15 @@ TEST(FactorEntry, AcceptingEveryDefaultGivesBackThePolynomials) {
       {{0, 0}, {0, 0}, {0, 0}},
       {{0, 1}, {0, 1}},  // (s^2 + 1)^2
       {{-1, 0}, {-2, 0}, {-3, 0}, {-4, 0}, {-5, 0}, {-6, 0}},
-      {{1, 0}, {2, 0}, {-0.5, 3}},  // right half plane
+      {{1, 0}, {2, 0}, {-0.5, 3}},                    // right half plane
+      {{-1, 0}, {-1, 0}, {-1, 0}, {-3, 0}, {-3, 0}},  // (s + 1)^3 (s + 3)^2
   };
-  for (const auto& roots : systems) {
-    const std::vector<double> p = FromRoots(roots);
+  std::vector<std::vector<double>> polys;
+  for (const auto& roots : systems) polys.push_back(FromRoots(roots));
+  // (s + 1)^20 - 0.5^20: twenty ill-conditioned roots on |s + 1| = 0.5.
+  polys.push_back(FromRoots(std::vector<Complex>(20, {-1, 0})));
+  polys.back()[0] -= std::pow(0.5, 20);
+  for (const std::vector<double>& p : polys) {
     std::vector<double> scaled = p;
     for (double& c : scaled) c *= 2.5;  // a leading coefficient that is not 1
     for (bool asNumerator : {true, false}) {
@@ -535,8 +541,10 @@ TEST(FactorEntry, AcceptingEveryDefaultGivesBackThePolynomials) {
       const double size = *std::max_element(scaled.begin(), scaled.end(), [](double a, double b) {
         return std::fabs(a) < std::fabs(b);
       });
+      // Exact to a few units in the last place of the largest coefficient.
+      const Float ulps = 4 * std::numeric_limits<Float>::epsilon() * std::fabs(Float(size));
       for (int i = 0; i <= order; ++i)
-        EXPECT_NEAR(static_cast<double>(got[i].Re), scaled[i], 1e-4 * std::fabs(size))
+        EXPECT_LE(std::fabs(got[i].Re - Float(scaled[i])), ulps)
             << (asNumerator ? "numerator" : "denominator") << " coefficient " << i << ":" << text;
       EXPECT_EQ(run.console.BellCount(), 0) << text;
       const ComplexVector& other = asNumerator ? tf.DenCoef : tf.NumCoef;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "export/export_fixture.h"
 #include "export/listing.h"
 #include "export/plotter_files.h"
@@ -160,6 +162,40 @@ TEST(FileMenu, ExportsAfterACalculation) {
   EXPECT_EQ(CrLfLines(f.dir.Get("RUN1.PLT"))[1], "RUN1.POL          @POLE");
   EXPECT_TRUE(f.state.LociValid);
   EXPECT_EQ(f.state.MenuChoice, 2);
+}
+
+// The listing's name takes 40 characters and the plotter files' base name
+// 80: each one more is refused with a beep, so the name on the screen is
+// the name of the file written.
+TEST(FileMenu, NamesPastTheirLimitAreRefusedWithABeep) {
+  struct {
+    const char* what;
+    Keys toPrompt;
+    std::size_t limit;
+    const char* extension;
+  } const cases[] = {
+      {"listing", Keys().Up(2).Enter(), 40, ""},
+      {"plotter files", Keys().Up().Enter(), 80, ".POL"},
+  };
+  for (const auto& c : cases) {
+    const std::string kept(c.limit, 'N');
+    ScreenFixture typing;
+    FillResults(typing.state, 2, 45, 1);
+    int bells = 0;
+    typing.console.OnBell([&] { ++bells; });
+    typing.Run(Keys(c.toPrompt).Text(kept + "EXTRA"), FileMenu);  // stops at the prompt
+    EXPECT_EQ(bells, 5) << c.what;
+    std::string screen = ScreenDump(typing.console);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(screen.begin(), screen.end(), 'N')), c.limit)
+        << c.what << "\n"
+        << screen;
+    EXPECT_EQ(screen.find("EXTRA"), std::string::npos) << c.what << "\n" << screen;
+
+    ScreenFixture written;
+    FillResults(written.state, 2, 45, 1);
+    written.Run(Keys(c.toPrompt).Text(kept + "EXTRA").Enter(), FileMenu);
+    EXPECT_TRUE(written.dir.Has(kept + c.extension)) << c.what;
+  }
 }
 
 }  // namespace

@@ -326,15 +326,14 @@ TEST(ComputeLoci, ZeroSearchIsBoundedAndHandedToTheFallback) {
     EXPECT_EQ(s.ZeroCount, 2);
     EXPECT_LT(RootSetError({{-1, 0}, {-2, 0}}, s.ZeroList, 2), 1e-12);
     EXPECT_EQ(s.BranchCount, 3);  // the rows came from the fallback too
-    EXPECT_LT(RootSetError({{-1, 0}, {-1, 0}, {-1, 0}}, s.Loci[0], 3), 1e-4);
+    EXPECT_LT(RootSetError({{-1, 0}, {-1, 0}, {-1, 0}}, s.Loci[0], 3), 1e-15);
   }
   {
     ProgramState s = Defined({2, 3, 1}, {1, 3, 3, 1}, 1);
     LocusSolvers solvers;
     solvers.Find = never;
-    solvers.Fallback = [](int, const ComplexVector&, Float, int, int&, ComplexVector&) {
-      return false;
-    };
+    solvers.Fallback = [](int, const ComplexVector&, Float, int, int&, ComplexVector&,
+                          std::span<const Complex>) { return false; };
     Recorder r;
     ASSERT_EQ(CalculateOnState(s, r, solvers), LocusStatus::ZerosIncomplete);
     EXPECT_EQ(r.failures.size(), static_cast<std::size_t>(MaxZeroTries));

@@ -249,8 +249,9 @@ TEST(LiftSmallLeading, LiftsOnlyTinyNonZeroLeadingCoefficients) {
 
 TEST(SolveAllRoots, SolvesWhatTheLaguerreFinderCannot) {
   // (s + 1)^20 - 0.5^20 expanded: roots -1 + 0.5 e^(i pi k / 10). Its roots
-  // are ill-conditioned (P' is 20 * 0.5^19 there): in double they move by
-  // about 1E-3 for a rounding of the coefficients, in extended by 1E-6.
+  // are ill-conditioned (P' is 20 * 0.5^19 there): a rounding error in the
+  // evaluation moves them by about 1E-3 in double, 1E-6 in extended; the
+  // coefficients are exact, and so are the roots found.
   std::vector<Complex> expected;
   for (int k = 0; k < 20; ++k) {
     const Float a = std::numbers::pi_v<Float> * k / 10;
@@ -264,7 +265,7 @@ TEST(SolveAllRoots, SolvesWhatTheLaguerreFinderCannot) {
   ComplexVector roots{};
   ASSERT_TRUE(SolveAllRoots(20, poly, ZeroTolerance, MaxIterations, count, roots));
   const Float err = RootSetError(expected, roots, count);
-  EXPECT_LT(err, IsExtendedBuild() ? 1e-4 : 1e-2) << RootsText(roots, count);
+  EXPECT_LT(err, IsExtendedBuild() ? 1e-17 : 1e-14) << RootsText(roots, count);
   std::printf("[ accuracy ] fallback (s+1)^20-0.5^20 max root error %.3g\n",
               static_cast<double>(err));
 }

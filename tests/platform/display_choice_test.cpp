@@ -41,6 +41,15 @@ TEST(TerminalReplies, ReadsTheThreeAnswers) {
       {std::string("\x1b_Gi=7;OK\x1b\\") + kPlainAttributes, true, false, false, 0, 0,
        ""},  // not our query
       {std::string("\x1b[6;0;0t") + kPlainAttributes, true, false, false, 0, 0, ""},
+      // A cell size no terminal has is ignored: 1..256 pixels a side.
+      {std::string("\x1b[6;2147483647;2147483647t") + kPlainAttributes, true, false, false, 0, 0,
+       ""},
+      {std::string("\x1b[6;99999999999999999999;8t") + kPlainAttributes, true, false, false, 0, 0,
+       ""},
+      {std::string("\x1b[6;1000;500t") + kPlainAttributes, true, false, false, 0, 0, ""},
+      {std::string("\x1b[6;256;1t") + kPlainAttributes, true, false, false, 1, 256, ""},
+      {std::string("\x1b[6;257;10t") + kPlainAttributes, true, false, false, 0, 0, ""},
+      {std::string("\x1b[6;-20;10t") + kPlainAttributes, true, false, false, 0, 0, ""},
       // Keys typed meanwhile stay, in order, arrows included.
       {std::string("a") + kSixelAttributes + "\x1b[Bq", true, true, false, 0, 0, "a\x1b[Bq"},
       // Cut short when the wait ended: typed input, not an answer.
@@ -67,8 +76,9 @@ TEST(TerminalReplies, ReadsTheSixelImageLimit) {
   } cases[] = {
       {std::string("\x1b[?2;0;1000;1000S") + kSixelAttributes, 1000, 1000, ""},
       {std::string(kCell) + "\x1b[?2;0;4096;2048S" + kSixelAttributes, 4096, 2048, ""},
-      {std::string("\x1b[?2;3;0;0S") + kSixelAttributes, 0, 0, ""},  // a failure status
-      {kSixelAttributes, 0, 0, ""},                                  // not answered
+      {std::string("\x1b[?2;3;0;0S") + kSixelAttributes, 0, 0, ""},              // a failure status
+      {std::string("\x1b[?2;0;2147483647;1000S") + kSixelAttributes, 0, 0, ""},  // no such limit
+      {kSixelAttributes, 0, 0, ""},                                              // not answered
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Bytes));

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/picture_scale.h"
 #include "platform/window/window_display.h"
 #include "support/virtual_x.h"
 
@@ -99,6 +100,71 @@ TEST_F(WindowOnX, ShowsTheFramebufferByAWholeFactor) {
   EXPECT_FALSE(window_->Active());
   EXPECT_FALSE(x_->FindWindow(WindowDisplay::Title))
       << "the window goes when the graphics screen closes";
+}
+
+TEST_F(WindowOnX, AResizedWindowShowsThePictureScaledAndCentred) {
+  Framebuffer screen = KnownPicture();
+  ASSERT_TRUE(window_->Open(screen));
+  Keys(0);
+  std::optional<std::string> id;
+  for (int i = 0; i < 100 && !id; ++i) {
+    id = x_->FindWindow(WindowDisplay::Title);
+    if (!id) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(id);
+  // 600x600 holds the 4:3 picture at 600x450, 75 rows from the top.
+  ASSERT_TRUE(x_->Run("xdotool windowsize " + *id + " 600 600"));
+  const PictureSize size{600, 450};
+  const Framebuffer expected = ResamplePicture(screen, size);
+  int wrong = -1;
+  for (int attempt = 0; attempt < 100 && wrong != 0; ++attempt) {
+    window_->PollKey();  // the window sees its new size
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::optional<Screenshot> shot = x_->Capture(*id);
+    if (!shot || shot->Width != 600 || shot->Height != 600) continue;
+    wrong = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 600; ++x) {
+        const bool inside = y >= 75 && y < 75 + size.Height;
+        const std::uint32_t want = inside && expected.At(x, y - 75) != 0 ? 0xFFFFFF : 0x000000;
+        if (shot->At(x, y) != want && wrong++ < 3 && attempt == 99)
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << shot->At(x, y);
+      }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels off the scaled, centred picture";
+}
+
+// A readout that names the screen point it is asked about.
+class EchoReadout : public PointerReadout {
+ public:
+  std::string Describe(double x, double y, double) const override {
+    return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+  }
+};
+
+TEST_F(WindowOnX, TheMouseOverThePictureSetsTheReadingInTheTitle) {
+  EchoReadout readout;
+  ASSERT_TRUE(window_->Open(KnownPicture()));
+  window_->SetPointerReadout(&readout);
+  Keys(0);
+  std::optional<std::string> id;
+  for (int i = 0; i < 100 && !id; ++i) {
+    id = x_->FindWindow(WindowDisplay::Title);
+    if (!id) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(id);
+  // The window shows the 200x150 screen five times enlarged.
+  ASSERT_TRUE(x_->Run("xdotool mousemove --window " + *id + " 100 60"));
+  std::string title;
+  for (int i = 0; i < 100 && title != "TARQ plot: 20,12"; ++i) {
+    window_->PollKey();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    title = x_->Run("xdotool getwindowname " + *id).value_or("");
+    while (!title.empty() && title.back() == '\n') title.pop_back();
+  }
+  EXPECT_EQ(title, "TARQ plot: 20,12");
+  EXPECT_EQ(window_->PollKey(), std::nullopt) << "the mouse is no key";
+  window_->SetPointerReadout(nullptr);
 }
 
 TEST_F(WindowOnX, KeysArriveAsPcKeyCodesAndClosingCountsAsEsc) {

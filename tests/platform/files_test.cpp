@@ -170,7 +170,8 @@ TEST(Files, FailedWritesLeaveTheOldFileWhole) {
     FaultyFileSystem fs(dir.Path(), c.at, c.err);
     FileResult r = fs.WriteLines("keep.txt", {"new", "lines"});
     EXPECT_FALSE(r) << static_cast<int>(c.at);
-    EXPECT_EQ(r.Error, std::strerror(c.err));
+    std::string why = std::strerror(c.err);
+    EXPECT_EQ(r.Error, c.err == EACCES ? "cannot make a temporary file beside it: " + why : why);
     EXPECT_GT(fs.Failures(), 0);
     EXPECT_EQ(dir.Get("keep.txt"), "old contents\r\n") << static_cast<int>(c.at);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.txt"}) << "temporary file left";
@@ -178,6 +179,55 @@ TEST(Files, FailedWritesLeaveTheOldFileWhole) {
     EXPECT_FALSE(n);
     EXPECT_FALSE(dir.Has("new.txt"));
   }
+}
+
+// The real file system where no temporary file can be made (a directory
+// that takes no new file, a full disk) but the target itself could still
+// be opened: counts the opens in place.
+class NoTemporaryFile : public PosixFileSystem {
+ public:
+  NoTemporaryFile(std::string base, int err) : PosixFileSystem(std::move(base)), err_(err) {}
+  int OpensInPlace = 0;
+
+ protected:
+  int SysCreateTemp(std::string&) override {
+    errno = err_;
+    return -1;
+  }
+  int SysOpenForWrite(const std::string& path, int flags, mode_t mode) override {
+    ++OpensInPlace;
+    return PosixFileSystem::SysOpenForWrite(path, flags, mode);
+  }
+
+ private:
+  int err_;
+};
+
+TEST(Files, WithoutATemporaryFileAReplaceIsRefusedAndTheOldFileKept) {
+  for (int err : {EACCES, EPERM, ENOSPC, EDQUOT}) {
+    TempDir dir;
+    const std::string old(4320, 'x');
+    dir.Put("LIST.TXT", old);
+    NoTemporaryFile fs(dir.Path(), err);
+    FileResult r = fs.WriteLines("LIST.TXT", std::vector<std::string>(1000, "a new line"));
+    EXPECT_FALSE(r) << err;
+    const std::string why = std::strerror(err);
+    EXPECT_EQ(r.Error, err == EACCES || err == EPERM
+                           ? "cannot make a temporary file beside it: " + why
+                           : why);
+    EXPECT_EQ(fs.OpensInPlace, 0) << "the old file was opened for writing";
+    EXPECT_EQ(dir.Get("LIST.TXT"), old);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"LIST.TXT"});
+
+    FileResult fresh = fs.WriteLines("NEW.TXT", {"x"});
+    EXPECT_FALSE(fresh);
+    EXPECT_EQ(fresh.Error, std::strerror(err));
+    EXPECT_FALSE(dir.Has("NEW.TXT"));
+  }
+  // A device needs no temporary file: it is written in place as before.
+  NoTemporaryFile fs("", EACCES);
+  EXPECT_TRUE(fs.WriteLines("/dev/null", {"x"}));
+  EXPECT_EQ(fs.OpensInPlace, 1);
 }
 
 TEST(Files, FaultsHitOnlyTheNamesAsked) {

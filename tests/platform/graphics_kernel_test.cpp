@@ -37,6 +37,7 @@ TEST(GraphicsKernel, DetectsTheAdapterFromTheEnvironment) {
     const char* name;
     int adapter, width, height;
   } cases[] = {{nullptr, gfx::Vga, 640, 480},
+               {"", gfx::Vga, 640, 480},  // set but empty: the default
                {"cga", gfx::Cga, 640, 200},
                {"EGA", gfx::Ega, 640, 350},
                {"herc", gfx::Herc, 720, 348}};

@@ -127,8 +127,34 @@ TEST(KeyDecoder, OverlongSequenceIsDropped) {
   EXPECT_EQ(Decode(junk), std::vector<int>{'z'});
 }
 
-TEST(KeyDecoder, HighBytesAreDroppedWhenTheTerminalIsNotUtf8) {
-  EXPECT_EQ(Decode("\xc3\xa9z", true, false), std::vector<int>{'z'});
+// What CP437 holds comes through as its code; a printable character it
+// lacks is refused, which the keyboard turns into a beep; bytes that are
+// no character at all (broken UTF-8, C1 controls) go silently.
+TEST(KeyDecoder, CharactersOutsideTheCodePageAreRefused) {
+  struct {
+    std::string bytes;
+    bool utf8;
+    std::vector<int> keys;
+    bool refused;
+  } const cases[] = {
+      {"\xc3\xa9\xe2\x82\xac\xe4\xb8\xad.XFR", true, {0x82, '.', 'X', 'F', 'R'}, true},
+      {"\xc3\xa9.XFR", true, {0x82, '.', 'X', 'F', 'R'}, false},
+      {"\xf0\x9f\x98\x80", true, {}, true},  // an emoji
+      {"\xe2\x98\xba", true, {}, true},      // the smiley of code 1 is no typed key
+      {"\xc2\x85", true, {}, false},         // a C1 control
+      {"\xff\x80", true, {}, false},         // no UTF-8 at all
+      {"\xc3\xa9z", false, {'z'}, true},     // Latin-1 or UTF-8: we cannot tell
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d(c.utf8);
+    for (unsigned char b : c.bytes) d.Add(b);
+    d.Timeout(KeyDecoder::EscDelayMs);
+    std::vector<int> keys;
+    while (d.HasKey()) keys.push_back(d.TakeKey());
+    EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(d.TakeRefused(), c.refused) << testing::PrintToString(c.bytes);
+    EXPECT_FALSE(d.TakeRefused()) << "taken once";
+  }
 }
 
 }  // namespace

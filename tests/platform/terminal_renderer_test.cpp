@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/terminal/cp437.h"
@@ -292,16 +295,143 @@ TEST(Renderer, LeavesTheCursorBelowTheLastUsedRow) {
   EXPECT_EQ(renderer.LastUsedRow(), 10);
 
   char buf[64];
-  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 6)), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[6;1H\r\n");
-  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 25)),
-            "\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n");
-  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 0)), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[1;1H");
+  // Mouse reporting goes off on every way out; the title comes back
+  // while the plot has it saved.
+  const std::string reset = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1003l\x1b[?1006l";
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 6)), reset + "\x1b[6;1H\r\n");
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 25)), reset + "\x1b[25;1H\r\n");
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 0)), reset + "\x1b[1;1H");
+  SetPointerReporting(true);
+  EXPECT_EQ(std::string(buf, FormatLeaveSequence(buf, 99999)),
+            "\x1b[23;0t" + reset + "\x1b[99999;1H\r\n");
+  SetPointerReporting(false);
 }
 
-TEST(Renderer, SizeNoticeSaysWhatIsNeeded) {
-  std::string notice = SizeNotice(60, 20);
-  EXPECT_NE(notice.find("80 columns and 25 rows"), std::string::npos);
-  EXPECT_NE(notice.find("60 columns and 20 rows"), std::string::npos);
+TEST(Renderer, WordsWrapAtBlanksAndOnlyTooLongWordsAreCut) {
+  struct {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"2 / 5 rows and more", 8, {"2 / 5", "rows and", "more"}},
+      {"exactly ten", 11, {"exactly ten"}},
+      {"  blanks   between  ", 20, {"blanks between"}},
+      {"a verylongword b", 5, {"a", "veryl", "ongwo", "rd b"}},
+      {"", 10, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrapWords(c.text, c.width), c.lines) << c.text;
+}
+
+// The notice's lines, as the terminal shows them.
+std::vector<std::string> NoticeLines(int cols, int rows) {
+  std::string notice = SizeNotice(cols, rows);
+  const std::string clear = "\x1b[2J";
+  std::size_t at = notice.find(clear);
+  EXPECT_NE(at, std::string::npos);
+  std::vector<std::string> lines;
+  std::string rest = notice.substr(at + clear.size());
+  for (std::size_t nl; (nl = rest.find("\r\n")) != std::string::npos; rest.erase(0, nl + 2))
+    lines.push_back(rest.substr(0, nl));
+  lines.push_back(rest);
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += (all.empty() ? "" : " ") + l;
+  return all;
+}
+
+TEST(Renderer, SizeNoticeFitsTheTerminalAndSaysHowToQuit) {
+  for (auto [cols, rows] : {std::pair{79, 25}, {70, 20}, {40, 10}, {24, 12}}) {
+    std::vector<std::string> lines = NoticeLines(cols, rows);
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(rows));
+    for (const std::string& l : lines) EXPECT_LE(l.size(), static_cast<std::size_t>(cols)) << l;
+    std::string all = Joined(lines);
+    EXPECT_NE(all.find("TARQ needs a terminal of at least 80 columns and 24 rows."),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("This one has " + std::to_string(cols) + " columns and " +
+                       std::to_string(rows) + " rows."),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("Esc or Ctrl-C quits."), std::string::npos) << all;
+  }
+  // Too short for all of it: the way out stays.
+  std::vector<std::string> two = NoticeLines(30, 2);
+  EXPECT_EQ(two.size(), 2u);
+  EXPECT_EQ(two.back(), "Esc or Ctrl-C quits.");
+}
+
+// A console whose rows 1..25 hold their number, except the rows in `empty`.
+Console NumberedRows(const std::vector<int>& empty, int cursorRow) {
+  Console console;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (std::find(empty.begin(), empty.end(), row) != empty.end()) continue;
+    console.GotoXY(1, row);
+    console.Write("row " + std::to_string(row));
+  }
+  console.GotoXY(1, cursorRow);
+  return console;
+}
+
+TEST(Renderer, TwentyFourRowsLeaveOutAnEmptyRowOrMarkTheOneLeftOut) {
+  struct {
+    const char* what;
+    std::vector<int> empty;
+    int cursor;
+    int leftOut;
+  } const cases[] = {
+      {"the last row empty", {20, 25}, 3, 25},
+      {"the lowest empty row", {4, 12, 13}, 25, 13},
+      {"not the cursor's row", {4, 13}, 13, 4},
+      {"all full, cursor low: the top row", {}, 25, 1},
+      {"all full, cursor high: the bottom row", {}, 5, 25},
+  };
+  for (const auto& c : cases) {
+    Console console = NumberedRows(c.empty, c.cursor);
+    EXPECT_EQ(RowLeftOut(console, 25), 0) << c.what;
+    ASSERT_EQ(RowLeftOut(console, 24), c.leftOut) << c.what;
+    ScreenRenderer renderer(true);
+    MiniTerminal term;
+    std::string bytes = renderer.Render(console, 24);
+    term.Feed(bytes);
+    EXPECT_EQ(term.faults, "") << c.what;
+    EXPECT_EQ(bytes.find("\x1b[25;"), std::string::npos) << c.what << ": row 25 written";
+    for (int row = 1; row <= 24; ++row) {
+      int source = row >= c.leftOut ? row + 1 : row;
+      bool empty = std::find(c.empty.begin(), c.empty.end(), source) != c.empty.end();
+      EXPECT_EQ(term.Glyph(1, row), empty ? " " : "r") << c.what << " row " << row;
+      if (!empty) {
+        EXPECT_EQ(term.Glyph(5, row), std::to_string(source).substr(0, 1)) << c.what;
+      }
+    }
+    // A row that held something is marked by an arrow towards it.
+    bool marked = c.empty.size() == 0;
+    int markRow = c.leftOut == 25 ? 24 : c.leftOut;
+    EXPECT_EQ(term.Glyph(80, markRow), marked ? (c.leftOut == 1 ? "↑" : "↓") : " ") << c.what;
+    // The cursor stays on its own text.
+    EXPECT_EQ(term.row, c.cursor > c.leftOut ? c.cursor - 1 : c.cursor) << c.what;
+    EXPECT_TRUE(term.cursorVisible) << c.what;
+  }
+}
+
+TEST(Renderer, ARowLeftOutThatMovesRedrawsAsAFreshScreenWould) {
+  ScreenRenderer renderer(false);
+  MiniTerminal term;
+  const std::pair<std::vector<int>, int> frames[] = {{{25}, 3}, {{7}, 25}, {{}, 24}, {{2, 25}, 10}};
+  for (const auto& [empty, cursor] : frames) {
+    Console console = NumberedRows(empty, cursor);
+    term.Feed(renderer.Render(console, 24));
+    ScreenRenderer fresh(false);
+    MiniTerminal want;
+    want.Feed(fresh.Render(console, 24));
+    for (int row = 1; row <= 24; ++row)
+      for (int col = 1; col <= ScreenCols; ++col)
+        ASSERT_EQ(term.Glyph(col, row), want.Glyph(col, row)) << col << "," << row;
+    EXPECT_EQ(term.faults, "");
+    EXPECT_EQ(renderer.LastUsedRow(), 24);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // The real program as a user meets it: a real terminal (tmux, 80x25) and
 // plain process runs for the command line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "build.h"
+#include "support/files_double.h"
 #include "support/tmux.h"
 
 namespace tarq::test {
@@ -16,11 +21,6 @@ const std::string kPolynomialItem = "Enter/edit Funct as polynomial";
 
 // The program in a UTF-8 locale, whatever the machine's is.
 std::string Program() { return "env LC_ALL=C.UTF-8 " + ShellQuote(kBinary); }
-
-// True when `item` is drawn bold: tmux prints the SGR just before it.
-bool Highlighted(const std::string& pane, const std::string& item) {
-  return pane.find("\x1b[1m" + item) != std::string::npos;
-}
 
 class RealTerminal : public testing::Test {
  protected:
@@ -57,11 +57,11 @@ void ExpectSaneTerminal(const std::string& screen) {
     EXPECT_TRUE(HasWord(screen, mode)) << mode << " is off:\n" << screen;
 }
 
-TEST_F(RealTerminal, CtrlCEndsAtOnceWith130AndRestoresTheTerminal) {
+TEST_F(RealTerminal, CtrlCEndsByTheSignalAndRestoresTheTerminal) {
   TmuxPane pane(Program(), 80, 25, "stty -a");
   ASSERT_TRUE(pane.WaitForText(kPolynomialItem)) << pane.Last();
   pane.SendKeys("C-c");
-  EXPECT_EQ(pane.WaitForExit(), 130);
+  EXPECT_EQ(pane.WaitForExit(), 128 + SIGINT);
   ASSERT_TRUE(pane.WaitForText("icanon")) << pane.Last();
   std::string screen = pane.Capture();
   ExpectSaneTerminal(screen);
@@ -69,17 +69,61 @@ TEST_F(RealTerminal, CtrlCEndsAtOnceWith130AndRestoresTheTerminal) {
   EXPECT_NE(screen.find("Enter/edit Funct in factored form"), std::string::npos) << screen;
 }
 
-TEST_F(RealTerminal, TerminateSignalRestoresTheTerminal) {
-  TmuxPane pane(Program(), 80, 25, "stty -a");
+// A script that runs TARQ stops at Ctrl-C, as it does for any program
+// killed by it: the shell saw the signal too.
+TEST_F(RealTerminal, CtrlCStopsTheShellScriptThatRunsTheProgram) {
+  TmuxPane pane("bash -c " + ShellQuote(Program() + "; echo after-the-program"), 80, 25, "stty -a");
   ASSERT_TRUE(pane.WaitForText(kPolynomialItem)) << pane.Last();
-  CommandResult child = RunCommand("pgrep -P " + std::to_string(pane.PanePid()));
-  ASSERT_FALSE(child.Output.empty());
-  // `env` replaces itself with the program: the shell's child is TARQ.
-  ASSERT_EQ(kill(std::stoi(child.Output), SIGTERM), 0);
+  pane.SendKeys("C-c");
+  EXPECT_EQ(pane.WaitForExit(), 128 + SIGINT);
   ASSERT_TRUE(pane.WaitForText("icanon")) << pane.Last();
-  EXPECT_EQ(pane.WaitForExit(), 143);
   std::string screen = pane.Capture();
+  EXPECT_EQ(screen.find("after-the-program"), std::string::npos) << screen;
   ExpectSaneTerminal(screen);
+}
+
+// Waits until the shell after the program has written `name` in `dir`.
+bool WaitForFile(const TempDir& dir, const std::string& name) {
+  for (int tries = 0; tries < 200; ++tries) {
+    if (dir.Has(name)) return true;
+    usleep(50000);
+  }
+  return false;
+}
+
+// Every signal that ends the program from outside leaves the terminal's
+// modes exactly as they were before it started (`stty -g` before and
+// after), and the program ends by that signal.
+TEST_F(RealTerminal, EveryTerminatingSignalRestoresTheTerminal) {
+  TempDir dir;
+  const int signals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2,
+                         SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+  std::vector<std::unique_ptr<TmuxPane>> panes;
+  for (int sig : signals) {
+    std::string tag = dir / std::to_string(sig);
+    // The modes go into a file under another name first, so that a file
+    // that is there is whole.
+    panes.push_back(std::make_unique<TmuxPane>(
+        "stty -g >" + ShellQuote(tag + ".before") + "; " + Program(), 80, 25,
+        "stty -g >" + ShellQuote(tag + ".part") + "; mv " + ShellQuote(tag + ".part") + " " +
+            ShellQuote(tag + ".after")));
+  }
+  for (std::size_t i = 0; i < panes.size(); ++i) {
+    TmuxPane& pane = *panes[i];
+    ASSERT_TRUE(pane.WaitForText(kPolynomialItem)) << pane.Last();
+    CommandResult child = RunCommand("pgrep -P " + std::to_string(pane.PanePid()));
+    ASSERT_FALSE(child.Output.empty());
+    // `env` replaces itself with the program: the shell's child is TARQ.
+    ASSERT_EQ(kill(std::stoi(child.Output), signals[i]), 0);
+  }
+  for (std::size_t i = 0; i < panes.size(); ++i) {
+    const int sig = signals[i];
+    EXPECT_EQ(panes[i]->WaitForExit(), 128 + sig) << strsignal(sig);
+    std::string tag = std::to_string(sig);
+    ASSERT_TRUE(WaitForFile(dir, tag + ".after")) << strsignal(sig);
+    EXPECT_NE(dir.Get(tag + ".before"), "<missing>");
+    EXPECT_EQ(dir.Get(tag + ".after"), dir.Get(tag + ".before")) << strsignal(sig);
+  }
 }
 
 TEST_F(RealTerminal, ClosingTheTerminalEndsTheProgram) {
@@ -93,12 +137,15 @@ TEST_F(RealTerminal, ClosingTheTerminalEndsTheProgram) {
 }
 
 TEST_F(RealTerminal, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
-  TmuxPane pane(Program(), 60, 20);
-  ASSERT_TRUE(pane.WaitForText("80 columns and 25 rows")) << pane.Last();
-  EXPECT_NE(pane.Last().find("60 columns and 20 rows"), std::string::npos) << pane.Last();
+  TmuxPane pane(Program(), 70, 20);
+  ASSERT_TRUE(pane.WaitForText("Esc or Ctrl-C quits.")) << pane.Last();
+  EXPECT_NE(pane.Last().find("80 columns and 24 rows."), std::string::npos) << pane.Last();
+  EXPECT_NE(pane.Last().find("This one has 70 columns and 20 rows."), std::string::npos)
+      << pane.Last();
   EXPECT_EQ(pane.Last().find(kPolynomialItem), std::string::npos);
+  pane.SendKeys("Down Enter");  // keys behind the notice go nowhere
 
-  pane.Resize(80, 25);
+  pane.Resize(80, 24);
   ASSERT_TRUE(
       pane.WaitFor([](const std::string& s) { return Highlighted(s, kPolynomialItem); }, true))
       << pane.Last();
@@ -107,21 +154,87 @@ TEST_F(RealTerminal, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   EXPECT_EQ(pane.WaitForExit(), 0) << pane.Capture();
 }
 
+// Esc and Ctrl-C at the notice end the program with the terminal
+// restored; on a terminal too narrow for a line of it, the words wrap whole.
+TEST_F(RealTerminal, EscOrCtrlCQuitsAtTheSizeNotice) {
+  struct {
+    const char* keys;
+    int status;
+    int cols;
+  } const cases[] = {{"Escape", 0, 70}, {"C-c", 128 + SIGINT, 70}, {"Escape", 0, 30}};
+  for (const auto& c : cases) {
+    TmuxPane pane(Program(), c.cols, 20, "stty -a");
+    ASSERT_TRUE(pane.WaitForText("Ctrl-C quits.")) << pane.Last();
+    std::string notice = pane.Last();
+    if (c.cols == 30) {
+      for (const char* line : {"TARQ needs a terminal of at\n", "This one has 30 columns and 20\n",
+                               "Please enlarge the window;\n", "Esc or Ctrl-C quits.\n"})
+        EXPECT_NE(notice.find(line), std::string::npos) << line << notice;
+    }
+    pane.SendKeys(c.keys);
+    EXPECT_EQ(pane.WaitForExit(), c.status) << c.keys;
+    ASSERT_TRUE(pane.WaitForText("icanon")) << pane.Last();
+    ExpectSaneTerminal(pane.Capture());
+  }
+}
+
+// What the screen shows is what is kept: é is CP437's 82h and echoes; €
+// and 中, which the program's character set lacks, are refused with a beep.
+TEST_F(RealTerminal, CharactersOutsideTheCharacterSetAreRefusedWithABeep) {
+  TmuxPane pane(Program());
+  ASSERT_TRUE(pane.WaitForText(kPolynomialItem)) << pane.Last();
+  pane.SendKeys("Down Down Down Down Down Down Enter");
+  ASSERT_TRUE(pane.WaitForText("F I L E    M E N U")) << pane.Last();
+  pane.SendKeys("Down Down Enter");
+  ASSERT_TRUE(pane.WaitForText("File specs : *.XFR")) << pane.Last();
+  pane.SendKeys("-l é");
+  ASSERT_TRUE(pane.WaitForText("File specs : é")) << pane.Last();
+  usleep(200000);
+  EXPECT_FALSE(pane.BellRung()) << "é was refused";
+  pane.SendKeys("-l €中.XFR");
+  ASSERT_TRUE(pane.WaitForText("File specs : é.XFR")) << pane.Last();
+  EXPECT_TRUE(pane.WaitFor([&](const std::string&) { return pane.BellRung(); }));
+  EXPECT_EQ(pane.Last().find("€"), std::string::npos);
+}
+
 TEST(CommandLine, HelpVersionAndBadArguments) {
   const std::string bin = ShellQuote(kBinary);
   CommandResult help = RunCommand(bin + " --help </dev/null");
   EXPECT_EQ(help.Status, 0);
   EXPECT_EQ(help.Output.rfind(std::string("Usage: ") + BuildName, 0), 0u) << help.Output;
+  EXPECT_NE(help.Output.find("man tarq"), std::string::npos) << help.Output;
+  EXPECT_NE(help.Output.find("TARQ.DOC"), std::string::npos) << help.Output;
 
   CommandResult version = RunCommand(bin + " --version </dev/null");
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Output, std::string("TARQ version ") + TARQ_VERSION + " (" + BuildName + ", " +
                                 CoprocessorText + ")\n");
 
-  for (const char* arg : {"--bogus", "x", "--help --version"}) {
-    CommandResult bad = RunCommand(bin + " " + arg + " </dev/null 2>&1 >/dev/null");
-    EXPECT_EQ(bad.Status, 2) << arg;
-    EXPECT_EQ(std::count(bad.Output.begin(), bad.Output.end(), '\n'), 1) << bad.Output;
+  struct {
+    const char* args;
+    const char* bad;
+  } const cases[] = {
+      {"--bogus", "--bogus"},
+      {"x y", "x"},  // one file to start with is taken; two are not
+      {"--help --version", "--version"},
+      {"--help extra", "extra"},
+      {"--version x y", "x"},
+  };
+  for (const auto& c : cases) {
+    CommandResult bad = RunCommand(bin + " " + c.args + " </dev/null 2>&1 >/dev/null");
+    EXPECT_EQ(bad.Status, 2) << c.args;
+    EXPECT_EQ(bad.Output,
+              std::string(BuildName) + ": unexpected argument '" + c.bad + "' (try --help)\n");
+  }
+}
+
+TEST(CommandLine, AnOutputThatCannotBeWrittenIsAnError) {
+  for (const char* option : {"--help", "--version"}) {
+    CommandResult full = RunCommand(ShellQuote(kBinary) + " " + option + " 2>&1 >/dev/full");
+    EXPECT_EQ(full.Status, 1) << option;
+    EXPECT_EQ(full.Output, std::string(BuildName) +
+                               ": cannot write to standard output: No space left on device\n")
+        << option;
   }
 }
 
@@ -129,6 +242,26 @@ TEST(CommandLine, StandardInputNotATerminalIsRefused) {
   CommandResult run = RunCommand(ShellQuote(kBinary) + " </dev/null 2>&1");
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Output, std::string(BuildName) + ": standard input is not a terminal\n");
+}
+
+// Standard input the terminal, standard output a file or a pipe: one line
+// on standard error, exit 2, nothing in the output and the terminal's
+// modes untouched.
+TEST_F(RealTerminal, StandardOutputNotATerminalIsRefused) {
+  TempDir dir;
+  auto at = [&](const char* name) { return ShellQuote(dir / name); };
+  TmuxPane pane("stty -g >" + at("before") + "; " + Program() + " >" + at("file") + " 2>" +
+                    at("err") + "; echo $? >" + at("status1") + "; { " + Program() +
+                    " 2>&1; echo $? >" + at("status2") + "; } | head -c 500 >" + at("pipe"),
+                80, 25, "stty -g >" + at("part") + "; mv " + at("part") + " " + at("after"));
+  ASSERT_TRUE(WaitForFile(dir, "after")) << pane.Capture();
+  const std::string line = std::string(BuildName) + ": standard output is not a terminal\n";
+  EXPECT_EQ(dir.Get("file"), "");
+  EXPECT_EQ(dir.Get("err"), line);
+  EXPECT_EQ(dir.Get("pipe"), line);
+  EXPECT_EQ(dir.Get("status1"), "2\n");
+  EXPECT_EQ(dir.Get("status2"), "2\n");
+  EXPECT_EQ(dir.Get("after"), dir.Get("before"));
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ CommandResult RunCommand(const std::string& command) {
   return result;
 }
 
+bool Highlighted(const std::string& pane, const std::string& item) {
+  return pane.find("\x1b[1m" + item) != std::string::npos;
+}
+
 std::string ShellQuote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {
@@ -116,6 +120,16 @@ std::optional<int> TmuxPane::WaitForExit(int timeoutMs) {
 
 void TmuxPane::Resize(int cols, int rows) {
   Tmux("resize-window -t tarq -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+}
+
+std::string TmuxPane::Format(const std::string& format) {
+  std::string value = Tmux("display-message -p -t tarq " + ShellQuote(format));
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+bool TmuxPane::BellRung() {
+  return Tmux("display-message -p -t tarq '#{window_bell_flag}'").rfind("1", 0) == 0;
 }
 
 void TmuxPane::Kill() { Tmux("kill-pane -t tarq"); }

@@ -23,6 +23,9 @@ struct CommandResult {
 
 // Runs `command` with /bin/sh and collects its standard output.
 CommandResult RunCommand(const std::string& command);
+// True when `item` is drawn bold in a capture taken with its attributes:
+// tmux prints the SGR just before it.
+bool Highlighted(const std::string& pane, const std::string& item);
 // True when `word` stands alone in `text` (so "icanon", not "-icanon").
 bool HasWord(const std::string& text, const std::string& word);
 // `s` as one word for /bin/sh.
@@ -50,8 +53,12 @@ class TmuxPane {
   // The exit status once the command has ended; nullopt after `timeoutMs`.
   std::optional<int> WaitForExit(int timeoutMs = 10000);
   void Resize(int cols, int rows);
+  // True once the program has rung the terminal's bell.
+  bool BellRung();
   // The process id of the pane's shell; the command is its child.
   int PanePid();
+  // A tmux format of the pane ("#{pane_title}", "#{mouse_any_flag}").
+  std::string Format(const std::string& format);
   // Closes the pane as a terminal window that is shut: its program gets a
   // hang-up.
   void Kill();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/terminal/text_cells.h"
+
 namespace tarq {
 
 namespace {
@@ -58,12 +60,33 @@ TextPicture RenderBraille(const Framebuffer& screen, int cols, int rows, bool ut
   }
   dotsY = std::max(1, dotsY);
   const auto xs = DotRanges(screen.Width, dotsX), ys = DotRanges(screen.Height, dotsY);
+  const int cellCols = (dotsX + cellDotsX - 1) / cellDotsX,
+            cellRows = (dotsY + cellDotsY - 1) / cellDotsY;
+
+  // The texts go into cells as characters; their pixel letters are left
+  // out of the dots.
+  const CellGrid grid{cellCols, cellRows, static_cast<double>(screen.Width) * cellDotsX / dotsX,
+                      static_cast<double>(screen.Height) * cellDotsY / dotsY};
+  const std::vector<CellText> texts = PlaceTexts(screen.Texts, grid);
+  const Framebuffer* source = &screen;
+  Framebuffer withoutTexts;
+  if (!texts.empty()) {
+    withoutTexts.Resize(screen.Width, screen.Height);
+    withoutTexts.Pixels = screen.Pixels;
+    for (const CellText& t : texts) {
+      const ScreenText& box = screen.Texts[t.Source];
+      for (int y = std::max(0, box.Top); y < std::min(screen.Height, box.Top + box.Height); ++y)
+        for (int x = std::max(0, box.Left); x < std::min(screen.Width, box.Left + box.Width); ++x)
+          withoutTexts.Pixels[static_cast<std::size_t>(y) * screen.Width + x] = 0;
+    }
+    source = &withoutTexts;
+  }
 
   // Which dots are set, a row of dots at a time.
   std::vector<std::vector<bool>> dots(dotsY, std::vector<bool>(dotsX));
   for (int dy = 0; dy < dotsY; ++dy) {
     for (int y = ys[dy].first; y < ys[dy].second; ++y) {
-      const std::uint8_t* row = screen.Pixels.data() + static_cast<std::size_t>(y) * screen.Width;
+      const std::uint8_t* row = source->Pixels.data() + static_cast<std::size_t>(y) * screen.Width;
       for (int dx = 0; dx < dotsX; ++dx) {
         if (dots[dy][dx]) continue;
         for (int x = xs[dx].first; x < xs[dx].second; ++x)
@@ -75,26 +98,39 @@ TextPicture RenderBraille(const Framebuffer& screen, int cols, int rows, bool ut
     }
   }
 
-  const int cellCols = (dotsX + cellDotsX - 1) / cellDotsX,
-            cellRows = (dotsY + cellDotsY - 1) / cellDotsY;
   picture.Left = (cols - cellCols) / 2;
   picture.Top = (rows - cellRows) / 2;
   auto dot = [&](int dx, int dy) { return dx < dotsX && dy < dotsY && dots[dy][dx]; };
+  // Each cell's bytes, then the texts over them.
+  std::vector<std::vector<std::string>> cells(cellRows, std::vector<std::string>(cellCols));
   for (int cy = 0; cy < cellRows; ++cy) {
-    std::string line;
     for (int cx = 0; cx < cellCols; ++cx) {
+      std::string& cell = cells[cy][cx];
       if (utf8) {
         std::uint8_t bits = 0;
         for (int i = 0; i < 2; ++i)
           for (int j = 0; j < 4; ++j)
             if (dot(cx * 2 + i, cy * 4 + j)) bits |= kBrailleBit[i][j];
-        AppendBraille(line, bits);
+        AppendBraille(cell, bits);
       } else {
-        line += AsciiCell(dot(cx, cy * 2), dot(cx, cy * 2 + 1));
+        cell = AsciiCell(dot(cx, cy * 2), dot(cx, cy * 2 + 1));
       }
     }
+  }
+  for (const CellText& t : texts)
+    for (std::size_t i = 0; i < t.Text.size(); ++i) {
+      std::string& cell = cells[t.Row][t.Col + static_cast<int>(i)];
+      cell.assign(1, t.Text[i]);
+      if (t.Bold) cell = "\x1b[1m" + cell + "\x1b[22m";
+    }
+  for (const auto& row : cells) {
+    std::string line;
+    for (const std::string& cell : row) line += cell;
     picture.Lines.push_back(std::move(line));
   }
+  picture.Texts = texts;
+  picture.CellWidth = grid.CellWidth;
+  picture.CellHeight = grid.CellHeight;
   return picture;
 }
 

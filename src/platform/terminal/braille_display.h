@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "platform/graphics_display.h"
+#include "platform/terminal/braille.h"
+#include "platform/terminal/terminal_pointer.h"
 
 namespace tarq {
 
@@ -17,7 +19,7 @@ struct TerminalSize {
   int Rows = 25;
 };
 
-class BrailleDisplay : public GraphicsDisplay {
+class BrailleDisplay : public GraphicsDisplay, public terminal::CellMapping {
  public:
   using Writer = std::function<void(std::string_view)>;
   using SizeSource = std::function<TerminalSize()>;
@@ -43,6 +45,10 @@ class BrailleDisplay : public GraphicsDisplay {
 
   // The terminal bytes that show the picture on a terminal of this size.
   static std::string Frame(const Framebuffer& screen, TerminalSize size, bool utf8);
+  static std::string Frame(const TextPicture& picture);
+
+  bool ScreenPoint(int col, int row, double& x, double& y, double& radius) const override;
+  int SpareRow() const override;
 
  private:
   Writer write_;
@@ -51,6 +57,8 @@ class BrailleDisplay : public GraphicsDisplay {
   std::function<void()> restoreText_;
   bool open_ = false;
   Framebuffer last_;
+  TextPicture shown_;  // where the last picture went
+  TerminalSize shownSize_;
 };
 
 }  // namespace tarq

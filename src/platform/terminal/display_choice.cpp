@@ -107,14 +107,15 @@ void TerminalReplies::OnCsi(std::string_view params, char final) {
   if (final == 'S') {
     // "?2;0;width;height": status 0 is success.
     std::vector<int> numbers = Numbers(params.substr(1));
-    if (numbers.size() == 4 && numbers[1] == 0 && numbers[2] > 0 && numbers[3] > 0) {
+    if (numbers.size() == 4 && numbers[1] == 0 && numbers[2] > 0 && numbers[3] > 0 &&
+        numbers[2] <= MaxSixelLimit && numbers[3] <= MaxSixelLimit) {
       sixelMaxWidth_ = numbers[2];
       sixelMaxHeight_ = numbers[3];
     }
     return;
   }
   std::vector<int> numbers = Numbers(params);
-  if (numbers.size() == 3 && numbers[1] > 0 && numbers[2] > 0) {
+  if (numbers.size() == 3 && SaneCellPixels(numbers[1]) && SaneCellPixels(numbers[2])) {
     cellHeight_ = numbers[1];
     cellWidth_ = numbers[2];
   }

@@ -27,6 +27,16 @@ inline constexpr std::string_view DisplayQuery =
 // How long to wait for the answers, in milliseconds.
 inline constexpr int DisplayQueryTimeoutMs = 300;
 
+// What an answer may say and still be believed: a cell of 1..256 pixels a
+// side, a terminal of 1..10000 cells a side. Anything else is a confused
+// (or hostile) terminal; the answer is ignored and the default stands.
+inline constexpr int MaxCellPixels = 256;
+inline constexpr int MaxTerminalCells = 10000;
+// The largest sixel image limit believed, in pixels a side.
+inline constexpr int MaxSixelLimit = MaxCellPixels * MaxTerminalCells;
+constexpr bool SaneCellPixels(long long n) { return n >= 1 && n <= MaxCellPixels; }
+constexpr bool SaneTerminalCells(long long n) { return n >= 1 && n <= MaxTerminalCells; }
+
 // The terminal's answers, fed as they arrive.
 class TerminalReplies {
  public:

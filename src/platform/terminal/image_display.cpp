@@ -1,6 +1,7 @@
 #include "platform/terminal/image_display.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/terminal/kitty.h"
 #include "platform/terminal/sixel.h"
@@ -17,12 +18,14 @@ constexpr std::string_view kClearHome = "\x1b[0m\x1b[2J\x1b[H";
 PictureSize TerminalImageDisplay::Room(ImageProtocol protocol, const TerminalGeometry& geometry) {
   if (geometry.CellWidth <= 0 || geometry.CellHeight <= 0) return {};
   if (protocol == ImageProtocol::Kitty)
-    return {geometry.Cols * geometry.CellWidth, geometry.Rows * geometry.CellHeight};
+    return {RoomPixels(geometry.Cols, geometry.CellWidth),
+            RoomPixels(geometry.Rows, geometry.CellHeight)};
   PictureSize limit = AssumedSixelLimit;
   if (geometry.SixelMaxWidth > 0 && geometry.SixelMaxHeight > 0)
     limit = {geometry.SixelMaxWidth, geometry.SixelMaxHeight};
-  return {std::min(geometry.Cols * geometry.CellWidth, limit.Width),
-          std::min(std::max(1, geometry.Rows - 1) * geometry.CellHeight, limit.Height)};
+  return {
+      std::min(RoomPixels(geometry.Cols, geometry.CellWidth), limit.Width),
+      std::min(RoomPixels(std::max(1LL, geometry.Rows - 1LL), geometry.CellHeight), limit.Height)};
 }
 
 std::string TerminalImageDisplay::Frame(ImageProtocol protocol, const Framebuffer& screen,
@@ -42,7 +45,36 @@ bool TerminalImageDisplay::Open(const Framebuffer& screen) {
 }
 
 void TerminalImageDisplay::Show(const Framebuffer& screen) {
-  if (open_) write_(Frame(protocol_, screen, geometry_()));
+  if (!open_) return;
+  shownGeometry_ = geometry_();
+  screenWidth_ = screen.Width;
+  screenHeight_ = screen.Height;
+  picture_ = FitPicture(screen, Room(protocol_, shownGeometry_));
+  write_(Frame(protocol_, screen, shownGeometry_));
+}
+
+bool TerminalImageDisplay::ScreenPoint(int col, int row, double& x, double& y,
+                                       double& radius) const {
+  const TerminalGeometry& g = shownGeometry_;
+  if (!open_ || g.CellWidth <= 0 || g.CellHeight <= 0 || picture_.Width <= 0 ||
+      picture_.Height <= 0)
+    return false;
+  // The picture starts at the top left cell; its pixels to the screen's.
+  const double px = (col - 0.5) * g.CellWidth, py = (row - 0.5) * g.CellHeight;
+  const double sx = static_cast<double>(screenWidth_) / picture_.Width,
+               sy = static_cast<double>(screenHeight_) / picture_.Height;
+  x = px * sx;
+  y = py * sy;
+  if (col < 1 || row < 1 || x >= screenWidth_ || y >= screenHeight_) return false;
+  radius = 0.5 * std::hypot(g.CellWidth * sx, g.CellHeight * sy) + 3;
+  return true;
+}
+
+int TerminalImageDisplay::SpareRow() const {
+  const TerminalGeometry& g = shownGeometry_;
+  if (!open_ || g.CellHeight <= 0) return 0;
+  const int used = (picture_.Height + g.CellHeight - 1) / g.CellHeight;
+  return used < g.Rows ? used + 1 : 0;
 }
 
 void TerminalImageDisplay::Close() {
@@ -68,6 +100,10 @@ bool FallbackDisplay::Open(const Framebuffer& screen) {
 
 void FallbackDisplay::Show(const Framebuffer& screen) {
   if (current_ != nullptr) current_->Show(screen);
+}
+
+void FallbackDisplay::SetPointerReadout(const PointerReadout* readout) {
+  if (current_ != nullptr) current_->SetPointerReadout(readout);
 }
 
 void FallbackDisplay::Close() {

@@ -14,6 +14,7 @@
 
 #include "platform/graphics_display.h"
 #include "platform/picture_scale.h"
+#include "platform/terminal/terminal_pointer.h"
 
 namespace tarq {
 
@@ -31,7 +32,7 @@ struct TerminalGeometry {
 // xterm's default. xterm shows nothing at all of a larger image.
 inline constexpr PictureSize AssumedSixelLimit{1000, 1000};
 
-class TerminalImageDisplay : public GraphicsDisplay {
+class TerminalImageDisplay : public GraphicsDisplay, public terminal::CellMapping {
  public:
   using Writer = std::function<void(std::string_view)>;
   using GeometrySource = std::function<TerminalGeometry()>;
@@ -58,12 +59,20 @@ class TerminalImageDisplay : public GraphicsDisplay {
   static std::string Frame(ImageProtocol protocol, const Framebuffer& screen,
                            const TerminalGeometry& geometry);
 
+  bool ScreenPoint(int col, int row, double& x, double& y, double& radius) const override;
+  int SpareRow() const override;
+
  private:
   ImageProtocol protocol_;
   Writer write_;
   GeometrySource geometry_;
   std::function<void()> restoreText_;
   bool open_ = false;
+  // What the last frame showed: the screen's size, the picture's and the
+  // terminal's geometry then.
+  int screenWidth_ = 0, screenHeight_ = 0;
+  PictureSize picture_;
+  TerminalGeometry shownGeometry_;
 };
 
 // A display that falls back on another when it cannot open: a window
@@ -75,6 +84,9 @@ class FallbackDisplay : public GraphicsDisplay {
   bool Open(const Framebuffer& screen) override;
   void Show(const Framebuffer& screen) override;
   void Close() override;
+  void SetPointerReadout(const PointerReadout* readout) override;
+  // The display that opened, or null.
+  GraphicsDisplay* Current() const { return current_; }
 
  private:
   GraphicsDisplay& preferred_;

@@ -98,12 +98,6 @@ void KeyDecoder::Timeout(int elapsedMs) {
   if (elapsedMs >= EscDelayMs) Decode(true);
 }
 
-int KeyDecoder::TakeKey() {
-  int k = keys_.front();
-  keys_.pop_front();
-  return k;
-}
-
 // Decodes from the front of the held bytes as far as they go. `quiet`: no
 // more bytes are coming soon, so an unfinished sequence is given up.
 void KeyDecoder::Decode(bool quiet) {
@@ -150,6 +144,25 @@ bool KeyDecoder::DecodeEscape(bool quiet) {
     if (final >= 'A' && final <= 'E') EmitExtended(key::F1 + (final - 'A'));
     return true;
   }
+  // X10 mouse: "Esc [ M" and three bytes of button, column and row, each
+  // plus 32.
+  if (held_.size() >= 3 && held_[2] == 'M') {
+    if (held_.size() < 6) {
+      if (!quiet) return false;
+      held_.clear();  // a report cut short: dropped
+      return true;
+    }
+    auto field = [&](int i) { return static_cast<unsigned char>(held_[i]) - 32; };
+    const int bits = field(3);
+    MouseEvent event{field(4), field(5), bits & 3, MouseEvent::Action::Press};
+    if ((bits & 32) != 0)
+      event.What = MouseEvent::Action::Motion;
+    else if ((bits & 3) == 3)
+      event.What = MouseEvent::Action::Release;
+    held_.erase(0, 6);
+    if ((bits & 64) == 0 && event.Col > 0 && event.Row > 0) mice_.push_back(event);
+    return true;
+  }
   std::size_t i = 2;
   while (i < held_.size()) {
     auto c = static_cast<unsigned char>(held_[i]);
@@ -173,7 +186,52 @@ bool KeyDecoder::DecodeEscape(bool quiet) {
   return quiet ? giveUp() : false;
 }
 
+int KeyDecoder::TakeKey() {
+  int k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+MouseEvent KeyDecoder::TakeMouse() {
+  MouseEvent event = mice_.front();
+  mice_.pop_front();
+  return event;
+}
+
+// "< b ; x ; y" with final M (press or motion) or m (release). Wheel
+// turns (b with 64) and reports that do not parse are dropped.
+void KeyDecoder::EmitSgrMouse(const std::string& params, char final) {
+  int values[3] = {-1, -1, -1};
+  std::size_t field = 0;
+  for (std::size_t i = 1; i < params.size(); ++i) {
+    char c = params[i];
+    if (c == ';') {
+      if (++field >= 3) return;
+    } else if (c >= '0' && c <= '9') {
+      int& v = values[field];
+      v = v < 0 ? 0 : v;
+      if (v > 100000) return;
+      v = v * 10 + (c - '0');
+    } else {
+      return;
+    }
+  }
+  if (field != 2 || values[0] < 0 || values[1] < 1 || values[2] < 1) return;
+  const int bits = values[0];
+  if ((bits & 64) != 0) return;
+  MouseEvent event{values[1], values[2], bits & 3, MouseEvent::Action::Press};
+  if (final == 'm')
+    event.What = MouseEvent::Action::Release;
+  else if ((bits & 32) != 0)
+    event.What = MouseEvent::Action::Motion;
+  mice_.push_back(event);
+}
+
 void KeyDecoder::EmitCsi(const std::string& params, char final) {
+  if (!params.empty() && params[0] == '<' && (final == 'M' || final == 'm')) {
+    EmitSgrMouse(params, final);
+    return;
+  }
   // Modifiers ("1;5A" for Ctrl-Up) are ignored: the key counts as itself.
   if (final == '~') {
     int scan = ScanOfTilde(std::atoi(params.c_str()));
@@ -200,7 +258,12 @@ void KeyDecoder::EmitSs3(char final) {
 bool KeyDecoder::DecodeUtf8(bool quiet) {
   auto lead = static_cast<unsigned char>(held_[0]);
   std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (!utf8_ || length == 0 || length > 4 || lead >= 0xF8) {
+  if (!utf8_) {
+    held_.erase(0, 1);  // a character of some 8-bit set we cannot know
+    refused_ = true;
+    return true;
+  }
+  if (length == 0 || length > 4 || lead >= 0xF8) {
     held_.erase(0, 1);  // not a character this terminal can mean: dropped
     return true;
   }
@@ -218,7 +281,10 @@ bool KeyDecoder::DecodeUtf8(bool quiet) {
     cp = (cp << 6) | (c & 0x3F);
   }
   held_.erase(0, length);
-  if (int code = UnicodeToCp437(cp); code >= 0) Emit(code);
+  if (int code = UnicodeToCp437(cp); code >= 0)
+    Emit(code);
+  else if (cp >= 0xA0)
+    refused_ = true;  // a printable character the code page lacks
   return true;
 }
 

@@ -11,6 +11,10 @@
 // a sequence arrives or the input has been quiet for `EscDelayMs`; then it
 // is the Esc key. Terminals send a whole sequence in one write, so a short
 // delay keeps Esc snappy without splitting arrows.
+//
+// Mouse reports (xterm's SGR form "Esc [ < b ; x ; y M" or "m", and the
+// older X10 form "Esc [ M" and three bytes) are no keys: they come out
+// apart, as `MouseEvent`s, and never reach the key queue.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +22,14 @@
 #include <string>
 
 namespace tarq::terminal {
+
+struct MouseEvent {
+  enum class Action { Press, Release, Motion };
+  int Col = 0, Row = 0;  // the cell, from 1
+  int Button = 0;        // 0 left, 1 middle, 2 right, 3 none (motion or X10 release)
+  Action What = Action::Motion;
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
+};
 
 class KeyDecoder {
  public:
@@ -36,6 +48,16 @@ class KeyDecoder {
   bool HasKey() const { return !keys_.empty(); }
   // The next key code; only when HasKey().
   int TakeKey();
+  bool HasMouse() const { return !mice_.empty(); }
+  // The next mouse report; only when HasMouse().
+  MouseEvent TakeMouse();
+  // True when a typed character was dropped since the last call because
+  // CP437 has no code for it; the caller refuses it with a beep.
+  bool TakeRefused() {
+    bool r = refused_;
+    refused_ = false;
+    return r;
+  }
 
  private:
   void Decode(bool quiet);
@@ -48,11 +70,14 @@ class KeyDecoder {
   }
   void EmitCsi(const std::string& params, char final);
   void EmitSs3(char final);
+  void EmitSgrMouse(const std::string& params, char final);
 
   bool utf8_;
   std::string held_;
   bool skipping_ = false;  // dropping the tail of an overlong sequence
+  bool refused_ = false;
   std::deque<int> keys_;
+  std::deque<MouseEvent> mice_;
 };
 
 }  // namespace tarq::terminal

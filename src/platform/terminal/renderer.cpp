@@ -1,5 +1,7 @@
 #include "platform/terminal/renderer.h"
 
+#include <csignal>
+
 #include "platform/terminal/cp437.h"
 
 namespace tarq::terminal {
@@ -19,6 +21,15 @@ bool IsVisible(const Cell& c) { return !IsBlank(c.Ch) || (c.Attr & 0x70) != 0; }
 int CursorStyle(const CursorShape& s) { return s.End - s.Start + 1 >= 4 ? 1 : 3; }
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+bool RowShowsSomething(const Console& console, int row) {
+  for (int col = 1; col <= ScreenCols; ++col)
+    if (IsVisible(console.At(col, row))) return true;
+  return false;
+}
+
+// CP437's arrows, for the mark beside a row left out.
+constexpr std::uint8_t kArrowUp = 0x18, kArrowDown = 0x19;
 
 }  // namespace
 
@@ -43,18 +54,75 @@ std::string SgrForAttr(std::uint8_t attr) {
   return s;
 }
 
-std::string SizeNotice(int cols, int rows) {
-  return "\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
-         "TARQ needs a terminal of at least 80 columns and 25 rows.\r\n"
-         "This one has " +
-         std::to_string(cols) + " columns and " + std::to_string(rows) +
-         " rows.\r\n"
-         "Please enlarge the window; TARQ goes on when it fits.";
+std::vector<std::string> WrapWords(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto wordAt = [&](std::size_t& at) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    at = end;
+    return word;
+  };
+  const auto w = static_cast<std::size_t>(width < 1 ? 1 : width);
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == ' ') {
+      ++at;
+      continue;
+    }
+    std::string_view word = wordAt(at);
+    if (!line.empty() && line.size() + 1 + word.size() > w) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    // A word wider than the whole line is cut where the line ends.
+    while (line.size() + word.size() > w) {
+      std::size_t room = w - line.size();
+      line += word.substr(0, room);
+      word.remove_prefix(room);
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
 }
 
+std::string SizeNotice(int cols, int rows) {
+  const std::string paragraphs[] = {
+      "TARQ needs a terminal of at least " + std::to_string(ScreenCols) + " columns and " +
+          std::to_string(ScreenRows - 1) + " rows.",
+      "This one has " + std::to_string(cols) + " columns and " + std::to_string(rows) + " rows.",
+      "Please enlarge the window; TARQ goes on when it fits.",
+      "Esc or Ctrl-C quits.",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& p : paragraphs)
+    for (std::string& l : WrapWords(p, cols)) lines.push_back(std::move(l));
+  // On a very short terminal the way out is what must stay in sight.
+  std::size_t room = static_cast<std::size_t>(rows < 1 ? 1 : rows);
+  if (lines.size() > room) lines.erase(lines.begin(), lines.end() - static_cast<long>(room));
+  std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += "\r\n";
+    out += lines[i];
+  }
+  return out;
+}
+
+namespace {
+volatile sig_atomic_t pointerReporting = 0;
+}  // namespace
+
+void SetPointerReporting(bool on) { pointerReporting = on ? 1 : 0; }
+
 std::size_t FormatLeaveSequence(char* buf, int lastUsedRow) {
-  static constexpr char kReset[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[";
+  static constexpr char kReset[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1003l\x1b[?1006l\x1b[";
   std::size_t n = 0;
+  if (pointerReporting != 0)
+    for (const char* p = "\x1b[23;0t"; *p != '\0'; ++p) buf[n++] = *p;
   for (const char* p = kReset; *p != '\0'; ++p) buf[n++] = *p;
   int row = lastUsedRow < 1 ? 1 : lastUsedRow;
   char digits[12];
@@ -92,7 +160,15 @@ void ScreenRenderer::MoveTo(std::string& out, int col, int row) {
   termRow_ = row;
 }
 
-std::string ScreenRenderer::Render(const Console& console) {
+int RowLeftOut(const Console& console, int rows) {
+  if (rows >= ScreenRows) return 0;
+  int cursor = console.CursorRow();
+  for (int row = ScreenRows; row >= 1; --row)
+    if (row != cursor && !RowShowsSomething(console, row)) return row;
+  return cursor > (ScreenRows + 1) / 2 ? 1 : ScreenRows;
+}
+
+std::string ScreenRenderer::Render(const Console& console, int rows) {
   std::string out;
   if (!valid_) {
     out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
@@ -103,9 +179,21 @@ std::string ScreenRenderer::Render(const Console& console) {
     cursorStyle_ = -1;
     valid_ = true;
   }
-  for (int row = 1; row <= ScreenRows; ++row) {
+  // Terminal row `row` shows console row `row`, or the one below it from
+  // the row left out on; a row left out that held something is marked by
+  // an arrow at the end of the row beside it, pointing to where it is.
+  const int hidden = RowLeftOut(console, rows);
+  shownRows_ = hidden == 0 ? ScreenRows : ScreenRows - 1;
+  int markRow = 0;
+  Cell mark{};
+  if (hidden != 0 && RowShowsSomething(console, hidden)) {
+    markRow = hidden == ScreenRows ? shownRows_ : hidden;
+    mark = Cell{hidden == ScreenRows ? kArrowDown : kArrowUp, 0x70};
+  }
+  for (int row = 1; row <= shownRows_; ++row) {
+    const int source = hidden != 0 && row >= hidden ? row + 1 : row;
     for (int col = 1; col <= ScreenCols; ++col) {
-      const Cell& cell = console.At(col, row);
+      const Cell& cell = row == markRow && col == ScreenCols ? mark : console.At(col, source);
       Cell& old = drawn_[(row - 1) * ScreenCols + (col - 1)];
       if (cell == old) continue;
       if (cursorShown_) {
@@ -130,7 +218,8 @@ std::string ScreenRenderer::Render(const Console& console) {
 
   CursorShape shape = console.GetCursorShape();
   int col = console.CursorCol(), row = console.CursorRow();
-  bool show = !shape.Hidden && col >= 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows;
+  if (hidden != 0 && row >= hidden) row = row == hidden ? 0 : row - 1;
+  bool show = !shape.Hidden && col >= 1 && col <= ScreenCols && row >= 1 && row <= shownRows_;
   if (show) {
     MoveTo(out, col, row);
     if (int style = CursorStyle(shape); style != cursorStyle_) {
@@ -152,7 +241,7 @@ std::string ScreenRenderer::Render(const Console& console) {
 
 int ScreenRenderer::LastUsedRow() const {
   if (!valid_) return 0;
-  for (int row = ScreenRows; row >= 1; --row)
+  for (int row = shownRows_; row >= 1; --row)
     for (int col = 0; col < ScreenCols; ++col)
       if (IsVisible(drawn_[(row - 1) * ScreenCols + col])) return row;
   return 0;

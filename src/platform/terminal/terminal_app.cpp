@@ -63,8 +63,14 @@ struct RealMachine {
 }  // namespace
 
 int RunOnTerminal(const std::function<int(Platform&)>& program) {
+  // Only the interactive program needs the terminal on both sides: its
+  // screen on standard output would otherwise go into a file or a pipe.
   if (!isatty(STDIN_FILENO)) {
     std::fprintf(stderr, "%s: standard input is not a terminal\n", BuildName);
+    return 2;
+  }
+  if (!isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s: standard output is not a terminal\n", BuildName);
     return 2;
   }
   bool utf8 = LocaleIsUtf8();

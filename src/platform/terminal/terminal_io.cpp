@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 #include "platform/exit.h"
 
@@ -27,7 +28,7 @@ void TerminalDisplay::Flush() {
     }
   } else {
     noticeShown_ = false;
-    out += renderer_.Render(console_);
+    out += renderer_.Render(console_, rows_);
     session_.SetLastUsedRow(renderer_.LastUsedRow());
   }
   if (!out.empty()) session_.Write(out);
@@ -64,9 +65,9 @@ int TerminalKeyboard::ReadKey() {
 
 int TerminalKeyboard::TakeKey() {
   int k = decoder_.TakeKey();
-  // Byte 3 only arrives when the terminal sends no SIGINT for Ctrl-C;
-  // it ends the program the same way.
-  if (k == 3) EndProgram(InterruptExitCode);
+  // Byte 3 only arrives when the terminal sends no SIGINT for Ctrl-C; it
+  // ends the program the same way, through the signal's handler.
+  if (k == 3) raise(SIGINT);
   return k;
 }
 
@@ -90,9 +91,7 @@ void TerminalKeyboard::Pump(int timeoutMs) {
       case TerminalSession::Event::Input: {
         std::uint8_t buf[256];
         std::size_t n = session_.Read(buf, sizeof buf);
-        // Keys typed while the screen cannot be shown are dropped.
-        if (display_.TakesKeys())
-          for (std::size_t i = 0; i < n; ++i) decoder_.Add(buf[i]);
+        for (std::size_t i = 0; i < n; ++i) decoder_.Add(buf[i]);
         if (n > 0) lastByte_ = Clock::now();
         break;
       }
@@ -103,8 +102,35 @@ void TerminalKeyboard::Pump(int timeoutMs) {
       auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_);
       decoder_.Timeout(static_cast<int>(quiet.count()));
     }
+    while (decoder_.HasMouse()) {
+      MouseEvent event = decoder_.TakeMouse();
+      if (onMouse_) onMouse_(event);
+    }
+    if (display_.TakesKeys()) {
+      // A character the program's character set cannot hold is refused
+      // with a beep, as a character past a prompt's limit is.
+      if (decoder_.TakeRefused()) display_.Bell();
+    } else {
+      DropKeysBehindTheNotice();
+    }
   } catch (const TerminalGone&) {
     EndProgram(InputGoneExitCode);
+  }
+}
+
+// Keys typed while the size notice hides the screen go nowhere, except
+// Esc, which quits as the notice says.
+void TerminalKeyboard::DropKeysBehindTheNotice() {
+  decoder_.TakeRefused();
+  while (decoder_.HasKey()) {
+    int k = decoder_.TakeKey();
+    if (k == key::Extended) {
+      if (decoder_.HasKey()) decoder_.TakeKey();
+    } else if (k == key::Esc) {
+      EndProgram(QuitFromNoticeExitCode);
+    } else if (k == 3) {
+      raise(SIGINT);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -23,8 +24,8 @@ namespace tarq::terminal {
 
 // Exit code when standard input ends or the terminal goes away.
 inline constexpr int InputGoneExitCode = 1;
-// Exit code of Ctrl-C, as a shell reports a death by SIGINT.
-inline constexpr int InterruptExitCode = 130;
+// Exit code of Esc at the size notice: the user chose to quit.
+inline constexpr int QuitFromNoticeExitCode = 0;
 
 class TerminalDisplay {
  public:
@@ -43,9 +44,11 @@ class TerminalDisplay {
     graphics_ = nullptr;
     renderer_.Invalidate();
   }
-  bool TooSmall() const { return cols_ < ScreenCols || rows_ < ScreenRows; }
+  // The text screen needs 80 columns and 24 rows (one row of the 25 left
+  // out, see ScreenRenderer).
+  bool TooSmall() const { return cols_ < ScreenCols || rows_ < ScreenRows - 1; }
   // Whether a key typed now goes to a screen the user can see: the plot
-  // is drawn at any size, the text screen needs its 80x25.
+  // is drawn at any size, the text screen needs its 80x24.
   bool TakesKeys() const { return graphics_ != nullptr || !TooSmall(); }
   void Bell() { bells_ += '\a'; }
   // The last screen, then attributes reset and the cursor below it. Never
@@ -68,16 +71,25 @@ class TerminalKeyboard : public Keyboard {
       : session_(session), display_(display), decoder_(utf8) {}
   bool KeyPressed() override;
   int ReadKey() override;
+  // Bytes read by someone else (keys typed while the terminal was asked
+  // something), decoded as if they had just arrived.
+  void Feed(std::string_view bytes) {
+    for (char c : bytes) decoder_.Add(static_cast<std::uint8_t>(c));
+  }
+  // Where the terminal's mouse reports go (they are never keys).
+  void OnMouse(std::function<void(const MouseEvent&)> handler) { onMouse_ = std::move(handler); }
 
  private:
   // One round of waiting: at most `timeoutMs` (-1: until something happens).
   void Pump(int timeoutMs);
   int TakeKey();
+  void DropKeysBehindTheNotice();
 
   using Clock = std::chrono::steady_clock;
   TerminalSession& session_;
   TerminalDisplay& display_;
   KeyDecoder decoder_;
+  std::function<void(const MouseEvent&)> onMouse_;
   Clock::time_point lastByte_{};
 };
 

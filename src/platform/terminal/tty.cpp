@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/temporary_file.h"
 #include "platform/terminal/renderer.h"
 
 namespace tarq::terminal {
@@ -27,7 +28,10 @@ struct SignalState {
 };
 SignalState g;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that a handler
+// may catch: each ends TARQ with the terminal restored first.
+constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 constexpr int kWakeSignals[] = {SIGWINCH, SIGCONT};
 
 void RestoreFromHandler() {
@@ -40,17 +44,23 @@ void RestoreFromHandler() {
   g.active = 0;
 }
 
-// Ctrl-C ends at once with 130, as Ctrl-Break did; SIGTERM and SIGHUP end
-// by their own signal once the terminal is restored.
+// Restores the terminal, removes a half-written temporary file and ends
+// the process by the same signal, its own handler back at the default
+// action, so that the parent sees how it ended. Ctrl-C goes to the whole
+// foreground process group, as the terminal itself sends it outside raw
+// mode: a shell script running TARQ stops too.
 void OnEndSignal(int sig) {
   RestoreFromHandler();
-  if (sig == SIGINT) _exit(130);
+  RemoveMarkedTemporaryFile();
   signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  if (sig == SIGINT)
+    kill(0, SIGINT);
+  else
+    raise(sig);
   _exit(128 + sig);
 }
 
@@ -116,6 +126,9 @@ bool TerminalSession::Open(std::string& error) {
   };
   for (int sig : kEndSignals) install(sig, OnEndSignal);
   for (int sig : kWakeSignals) install(sig, OnWakeSignal);
+  // A write to a pipe nobody reads fails with EPIPE instead of ending the
+  // program with the terminal raw: the writer reports it in order.
+  install(SIGPIPE, SIG_IGN);
 
   termios raw = RawFrom(saved);
   if (tcsetattr(in_, TCSANOW, &raw) != 0) {

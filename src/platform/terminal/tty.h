@@ -3,10 +3,14 @@
 // A `TerminalSession` owns every change TARQ makes to the terminal and to
 // the process's signal handling, and undoes them in reverse order when it
 // closes. Ctrl-C stays a signal (the tty keeps ISIG) so that it ends the
-// program at once even while it computes: the handler restores the
-// terminal and exits with 130. SIGTERM and SIGHUP restore it too and then
-// end the process by the signal as usual. SIGWINCH and SIGCONT only wake
-// the key wait, through a pipe, so that the screen is measured and redrawn.
+// program at once even while it computes. Every terminating signal that
+// can be caught (Ctrl-C's SIGINT, SIGTERM, SIGHUP, SIGQUIT, the user,
+// timer and limit signals) restores the terminal, removes a temporary file
+// being written and ends the process by that signal; SIGINT is sent on to
+// the foreground process group, so the shell that started TARQ sees it
+// too. SIGPIPE is ignored: a write to a broken pipe fails instead. SIGWINCH
+// and SIGCONT only wake the key wait, through a pipe, so that the screen is
+// measured and redrawn.
 #pragma once
 
 #include <termios.h>
