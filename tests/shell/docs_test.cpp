@@ -128,6 +128,7 @@ TEST(Manual, ListsEveryAdapter) {
       Section(manual, "\r\nTARQ_ADAPTER\r\n", "\r\n\r\n"),
       Section(page, ".B TARQ_ADAPTER\n", ".TP\n"),
       Section(readme, "| `TARQ_ADAPTER` |", "\n"),
+      Section(UsageText(), "TARQ_ADAPTER", "TARQ_DISPLAY"),
   };
   std::istringstream names{std::string(AdapterNames())};
   int count = 0;
