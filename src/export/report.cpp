@@ -52,7 +52,11 @@ void Section(std::string& out, const std::string& title, const std::vector<std::
   for (const std::string& l : lines) out += "  " + l + "\n";
 }
 
-std::string GainRange(const GainInterval& g) { return Num(g.From) + " <= k <= " + Num(g.To); }
+// The ends are the gains where a root reaches the boundary (or 0 and the
+// gain limit), so the text names the range without claiming its ends.
+std::string GainRange(const GainInterval& g) {
+  return "k between " + Num(g.From) + " and " + Num(g.To);
+}
 
 }  // namespace
 

@@ -80,6 +80,7 @@ TEST(ResultsExport, ReportShowsThePlaneAsked) {
   EXPECT_NE(s.find("  D(s) = s^2 + s\n"), std::string::npos) << s;
   EXPECT_NE(s.find("Breakaway points:\n  -0.5  at k = 0.25\n"), std::string::npos) << s;
   EXPECT_NE(s.find("Imaginary-axis crossings: none\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("left half-plane):\n  k between 0 and 0.5\n"), std::string::npos) << s;
   EXPECT_EQ(s.find("Unit-circle"), std::string::npos);
   EXPECT_NE(z.find("  D(z) = z^2 + z\n"), std::string::npos) << z;
   EXPECT_NE(z.find("Unit-circle crossings:"), std::string::npos) << z;
