@@ -43,8 +43,8 @@ bool Finite(Z<T> a) {
 // 1/d through the conjugate; infinite or NaN parts where d is 0.
 template <class T>
 Z<T> Reciprocal(Z<T> d) {
-  const T n = Norm(d);
-  return {d.re / n, -d.im / n};
+  const T inverse = 1 / Norm(d);  // one division, not two
+  return {d.re * inverse, -d.im * inverse};
 }
 template <class T>
 Z<T> Divide(Z<T> a, Z<T> b) {
@@ -147,12 +147,16 @@ bool WarmStart(std::span<const Complex> start, int m, Roots<Float>& z) {
     if (IsNoRoot(start[k])) return false;
     order[k] = k;
   }
-  // Keep the m largest, in their original order.
+  // Keep the m largest, in their original order (all of them, as a rule).
   std::array<bool, MaxOrder + 1> keep{};
-  std::array<int, MaxOrder + 1> bySize = order;
-  std::stable_sort(bySize.begin(), bySize.begin() + count,
-                   [&](int x, int y) { return CAbs(start[x]) > CAbs(start[y]); });
-  for (int k = 0; k < m; ++k) keep[bySize[k]] = true;
+  if (count == m) {
+    std::fill(keep.begin(), keep.begin() + m, true);
+  } else {
+    std::array<int, MaxOrder + 1> bySize = order;
+    std::stable_sort(bySize.begin(), bySize.begin() + count,
+                     [&](int x, int y) { return CAbs(start[x]) > CAbs(start[y]); });
+    for (int k = 0; k < m; ++k) keep[bySize[k]] = true;
+  }
   int j = 0;
   for (int k = 0; k < count; ++k)
     if (keep[k]) z[j++] = {start[k].Re, start[k].Im};
@@ -201,19 +205,21 @@ struct Accurate {
   Z<Wide> dp, half2;
   Wide dpBound;
 };
-Accurate EvaluateCompensated(const Coefficients<Float>& a, int m, Z<Float> z) {
+// `sizes` holds |a_i|.
+Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Wide>& sizes, int m,
+                             Z<Float> z) {
   using T = Float;
   const Pair<T> zr = Split(z.re), zi = Split(z.im);
   const Z<Wide> zw{z.re, z.im};
   const Wide r = Abs(zw);
   Z<T> p = a[m], error{};
   Z<Wide> dp{}, half2{};
-  Wide dpBound = 0, size = Abs(Z<Wide>{a[m].re, a[m].im});
+  Wide dpBound = 0, size = sizes[m];
   for (int i = m - 1; i >= 0; --i) {
     half2 = half2 * zw + dp;
     dp = dp * zw + Z<Wide>{p.re, p.im};
     dpBound = dpBound * r + size;
-    size = size * r + Abs(Z<Wide>{a[i].re, a[i].im});
+    size = size * r + sizes[i];
     const Pair<T> pr = Split(p.re), pi = Split(p.im);
     const Pair<T> p1 = TwoProduct(p.re, pr, z.re, zr), p2 = TwoProduct(p.im, pi, z.im, zi);
     const Pair<T> p3 = TwoProduct(p.re, pr, z.im, zi), p4 = TwoProduct(p.im, pi, z.re, zr);
@@ -235,10 +241,11 @@ Accurate EvaluateCompensated(const Coefficients<Float>& a, int m, Z<Float> z) {
 // the prediction counts the quadratic term |p''/2p'| |dz|^2 and the
 // relative error of p' times |dz|. A root that no step improves keeps its
 // value.
-void Polish(const Coefficients<Float>& a, int m, Z<Float>& z, Float nearest) {
+void Polish(const Coefficients<Float>& a, const Sizes<Wide>& sizes, int m, Z<Float>& z,
+            Float nearest) {
   constexpr Wide eps = std::numeric_limits<Float>::epsilon();
   constexpr int Steps = 6;
-  Accurate h = EvaluateCompensated(a, m, z);
+  Accurate h = EvaluateCompensated(a, sizes, m, z);
   for (int step = 0; step < Steps && Norm(h.p) > 0; ++step) {
     const Z<Wide> dzw = Divide(Z<Wide>{h.p.re, h.p.im}, h.dp);
     const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
@@ -251,7 +258,7 @@ void Polish(const Coefficients<Float>& a, int m, Z<Float>& z, Float nearest) {
       return;
     }
     const Z<Float> next = z - dz;
-    const Accurate hn = EvaluateCompensated(a, m, next);
+    const Accurate hn = EvaluateCompensated(a, sizes, m, next);
     if (!(Norm(hn.p) < Norm(h.p))) return;
     z = next;
     h = hn;
@@ -313,7 +320,7 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
   for (int k = 0; k < m; ++k) group[k] = k;
   for (int k = 0; k < m; ++k)
     for (int j = k + 1; j < m; ++j)
-      if (Abs(z[k] - z[j]) <= radius[k] + radius[j]) {
+      if (Norm(z[k] - z[j]) <= (radius[k] + radius[j]) * (radius[k] + radius[j])) {
         const int from = group[j], to = group[k];
         for (int i = 0; i < m; ++i)
           if (group[i] == from) group[i] = to;
@@ -345,8 +352,10 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
     // Then to the rounding of Float, on the accurately evaluated derivative.
     Coefficients<Float> df{};
     for (int i = 0; i <= n; ++i) df[i] = {static_cast<Float>(d[i].re), static_cast<Float>(d[i].im)};
+    Sizes<Wide> dfSizes{};
+    for (int i = 0; i <= n; ++i) dfSizes[i] = Abs(Z<Wide>{df[i].re, df[i].im});
     Z<Float> root{static_cast<Float>(c.re), static_cast<Float>(c.im)};
-    Polish(df, n, root, std::numeric_limits<Float>::infinity());
+    Polish(df, dfSizes, n, root, std::numeric_limits<Float>::infinity());
     c = {root.re, root.im};
     for (int k = 0; k < m; ++k)
       if (group[k] == g) z[k] = c, clustered[k] = true;
@@ -447,13 +456,15 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
         wide = more, wideError = moreError;
     }
     const std::array<bool, MaxOrder + 1> clustered = MergeClusters(aw, m, wide, wideError);
+    Sizes<Wide> sizes{};
+    for (int i = 0; i <= m; ++i) sizes[i] = Abs(Z<Wide>{a[i].re, a[i].im});
     for (int k = 0; k < m; ++k) {
       z[k] = {static_cast<Float>(wide[k].re), static_cast<Float>(wide[k].im)};
       if (clustered[k]) continue;
-      Float nearest = std::numeric_limits<Float>::infinity();
+      Wide nearest = std::numeric_limits<Wide>::infinity();
       for (int j = 0; j < m; ++j)
-        if (j != k) nearest = std::min(nearest, static_cast<Float>(Abs(wide[k] - wide[j])));
-      Polish(a, m, z[k], nearest);
+        if (j != k) nearest = std::min(nearest, Norm(wide[k] - wide[j]));
+      Polish(a, sizes, m, z[k], static_cast<Float>(std::sqrt(nearest)));
     }
     for (int k = 0; k < m; ++k) wide[k] = {z[k].re, z[k].im};
   }
