@@ -85,7 +85,8 @@ Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& 
 // evaluation or its correction is below the precision of T. error[k] gets
 // |p| plus the rounding error at root k's last evaluation.
 template <class T>
-bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<T>& error) {
+bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<T>& error,
+            T precision = std::numeric_limits<T>::epsilon()) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
   std::array<T, MaxOrder + 1> size{};
   for (int i = 0; i <= m; ++i) size[i] = Abs(a[i]);
@@ -116,7 +117,7 @@ bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<
       }
       const Z<T> w = Reciprocal(denom);
       z[k] = z[k] - w;
-      if (Norm(w) <= 16 * eps * eps * Norm(z[k])) done[k] = true;
+      if (Norm(w) <= 16 * precision * precision * Norm(z[k])) done[k] = true;
     }
     if (all) return true;
   }
@@ -447,11 +448,12 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     Sizes<Wide> wideError{};
     for (int k = 0; k < m; ++k) wide[k] = {z[k].re, z[k].im}, wideError[k] = error[k];
     if constexpr (!std::is_same_v<Wide, Float>) {
-      // The double build's roots to the end in long double; a sweep that
+      // The double build's roots to the precision of double in long double
+      // (the polish below carries them the rest of the way); a sweep that
       // does not settle still leaves each root at least as good.
       Roots<Wide> more = wide;
       Sizes<Wide> moreError = wideError;
-      (void)Aberth(aw, m, more, 8, moreError);
+      (void)Aberth(aw, m, more, 8, moreError, Wide(std::numeric_limits<Float>::epsilon()));
       if (std::all_of(more.begin(), more.begin() + m, [](const Z<Wide>& r) { return Finite(r); }))
         wide = more, wideError = moreError;
     }
