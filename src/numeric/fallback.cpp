@@ -199,26 +199,26 @@ Pair<T> TwoProduct(T a, const Pair<T>& x, T b, const Pair<T>& y) {
 
 // p(z) in Float as accurately as if computed in twice its precision
 // (compensated Horner: the rounding errors of each step are found exactly
-// and carried through a second Horner scheme), p'(z) and p''(z) / 2 in
-// Wide, and the rounding error bound of p'(z).
+// and carried through a second Horner scheme), p'(z) and p''(z) / 2, and the
+// rounding error bound of p'(z). The derivatives need only the precision of
+// Float (they scale a step that is already below its rounding), so the
+// whole scheme runs in Float.
 struct Accurate {
   Z<Float> p;
   Z<Wide> dp, half2;
   Wide dpBound;
 };
 // `sizes` holds |a_i|.
-Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Wide>& sizes, int m,
+Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Float>& sizes, int m,
                              Z<Float> z) {
   using T = Float;
   const Pair<T> zr = Split(z.re), zi = Split(z.im);
-  const Z<Wide> zw{z.re, z.im};
-  const Wide r = Abs(zw);
-  Z<T> p = a[m], error{};
-  Z<Wide> dp{}, half2{};
-  Wide dpBound = 0, size = sizes[m];
+  const T r = Abs(z);
+  Z<T> p = a[m], error{}, dp{}, half2{};
+  T dpBound = 0, size = sizes[m];
   for (int i = m - 1; i >= 0; --i) {
-    half2 = half2 * zw + dp;
-    dp = dp * zw + Z<Wide>{p.re, p.im};
+    half2 = half2 * z + dp;
+    dp = dp * z + p;
     dpBound = dpBound * r + size;
     size = size * r + sizes[i];
     const Pair<T> pr = Split(p.re), pi = Split(p.im);
@@ -230,8 +230,8 @@ Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Wide>& si
     error = error * z + local;
     p = {t1.hi, t2.hi};
   }
-  constexpr Wide eps = std::numeric_limits<Wide>::epsilon();
-  return {p + error, dp, half2, 4 * static_cast<Wide>(m) * eps * dpBound};
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  return {p + error, {dp.re, dp.im}, {half2.re, half2.im}, 4 * static_cast<T>(m) * eps * dpBound};
 }
 
 // Newton steps in Float on the accurately evaluated polynomial, each
@@ -242,7 +242,7 @@ Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Wide>& si
 // the prediction counts the quadratic term |p''/2p'| |dz|^2 and the
 // relative error of p' times |dz|. A root that no step improves keeps its
 // value.
-void Polish(const Coefficients<Float>& a, const Sizes<Wide>& sizes, int m, Z<Float>& z,
+void Polish(const Coefficients<Float>& a, const Sizes<Float>& sizes, int m, Z<Float>& z,
             Float nearest) {
   constexpr Wide eps = std::numeric_limits<Float>::epsilon();
   constexpr int Steps = 6;
@@ -353,8 +353,8 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
     // Then to the rounding of Float, on the accurately evaluated derivative.
     Coefficients<Float> df{};
     for (int i = 0; i <= n; ++i) df[i] = {static_cast<Float>(d[i].re), static_cast<Float>(d[i].im)};
-    Sizes<Wide> dfSizes{};
-    for (int i = 0; i <= n; ++i) dfSizes[i] = Abs(Z<Wide>{df[i].re, df[i].im});
+    Sizes<Float> dfSizes{};
+    for (int i = 0; i <= n; ++i) dfSizes[i] = Abs(df[i]);
     Z<Float> root{static_cast<Float>(c.re), static_cast<Float>(c.im)};
     Polish(df, dfSizes, n, root, std::numeric_limits<Float>::infinity());
     c = {root.re, root.im};
@@ -458,8 +458,8 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
         wide = more, wideError = moreError;
     }
     const std::array<bool, MaxOrder + 1> clustered = MergeClusters(aw, m, wide, wideError);
-    Sizes<Wide> sizes{};
-    for (int i = 0; i <= m; ++i) sizes[i] = Abs(Z<Wide>{a[i].re, a[i].im});
+    Sizes<Float> sizes{};
+    for (int i = 0; i <= m; ++i) sizes[i] = Abs(a[i]);
     for (int k = 0; k < m; ++k) {
       z[k] = {static_cast<Float>(wide[k].re), static_cast<Float>(wide[k].im)};
       if (clustered[k]) continue;
