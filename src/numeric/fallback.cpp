@@ -201,24 +201,29 @@ Pair<T> TwoProduct(T a, const Pair<T>& x, T b, const Pair<T>& y) {
 // (compensated Horner: the rounding errors of each step are found exactly
 // and carried through a second Horner scheme), p'(z) and p''(z) / 2, and the
 // rounding error bound of p'(z). The derivatives need only the precision of
-// Float (they scale a step that is already below its rounding), so the
-// whole scheme runs in Float.
+// double (they scale a step that is already near the rounding of Float), so
+// they run in double: in the extended build beside the x87 unit, whose
+// registers the compensated scheme fills.
+using Derivative = double;
 struct Accurate {
   Z<Float> p;
   Z<Wide> dp, half2;
   Wide dpBound;
 };
 // `sizes` holds |a_i|.
-Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Float>& sizes, int m,
+Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
                              Z<Float> z) {
   using T = Float;
+  using D = Derivative;
   const Pair<T> zr = Split(z.re), zi = Split(z.im);
-  const T r = Abs(z);
-  Z<T> p = a[m], error{}, dp{}, half2{};
-  T dpBound = 0, size = sizes[m];
+  const Z<D> zd{static_cast<D>(z.re), static_cast<D>(z.im)};
+  const D r = Abs(zd);
+  Z<T> p = a[m], error{};
+  Z<D> dp{}, half2{};
+  D dpBound = 0, size = sizes[m];
   for (int i = m - 1; i >= 0; --i) {
-    half2 = half2 * z + dp;
-    dp = dp * z + p;
+    half2 = half2 * zd + dp;
+    dp = dp * zd + Z<D>{static_cast<D>(p.re), static_cast<D>(p.im)};
     dpBound = dpBound * r + size;
     size = size * r + sizes[i];
     const Pair<T> pr = Split(p.re), pi = Split(p.im);
@@ -230,8 +235,8 @@ Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Float>& s
     error = error * z + local;
     p = {t1.hi, t2.hi};
   }
-  constexpr T eps = std::numeric_limits<T>::epsilon();
-  return {p + error, {dp.re, dp.im}, {half2.re, half2.im}, 4 * static_cast<T>(m) * eps * dpBound};
+  constexpr D eps = std::numeric_limits<D>::epsilon();
+  return {p + error, {dp.re, dp.im}, {half2.re, half2.im}, 4 * static_cast<D>(m) * eps * dpBound};
 }
 
 // Newton steps in Float on the accurately evaluated polynomial, each
@@ -242,7 +247,7 @@ Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Float>& s
 // the prediction counts the quadratic term |p''/2p'| |dz|^2 and the
 // relative error of p' times |dz|. A root that no step improves keeps its
 // value.
-void Polish(const Coefficients<Float>& a, const Sizes<Float>& sizes, int m, Z<Float>& z,
+void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m, Z<Float>& z,
             Float nearest) {
   constexpr Wide eps = std::numeric_limits<Float>::epsilon();
   constexpr int Steps = 6;
@@ -353,8 +358,8 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
     // Then to the rounding of Float, on the accurately evaluated derivative.
     Coefficients<Float> df{};
     for (int i = 0; i <= n; ++i) df[i] = {static_cast<Float>(d[i].re), static_cast<Float>(d[i].im)};
-    Sizes<Float> dfSizes{};
-    for (int i = 0; i <= n; ++i) dfSizes[i] = Abs(df[i]);
+    Sizes<Derivative> dfSizes{};
+    for (int i = 0; i <= n; ++i) dfSizes[i] = static_cast<Derivative>(Abs(df[i]));
     Z<Float> root{static_cast<Float>(c.re), static_cast<Float>(c.im)};
     Polish(df, dfSizes, n, root, std::numeric_limits<Float>::infinity());
     c = {root.re, root.im};
@@ -458,8 +463,8 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
         wide = more, wideError = moreError;
     }
     const std::array<bool, MaxOrder + 1> clustered = MergeClusters(aw, m, wide, wideError);
-    Sizes<Float> sizes{};
-    for (int i = 0; i <= m; ++i) sizes[i] = Abs(a[i]);
+    Sizes<Derivative> sizes{};
+    for (int i = 0; i <= m; ++i) sizes[i] = static_cast<Derivative>(Abs(a[i]));
     for (int k = 0; k < m; ++k) {
       z[k] = {static_cast<Float>(wide[k].re), static_cast<Float>(wide[k].im)};
       if (clustered[k]) continue;
