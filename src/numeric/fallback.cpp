@@ -43,8 +43,8 @@ bool Finite(Z<T> a) {
 // 1/d through the conjugate; infinite or NaN parts where d is 0.
 template <class T>
 Z<T> Reciprocal(Z<T> d) {
-  const T n = Norm(d);
-  return {d.re / n, -d.im / n};
+  const T inverse = 1 / Norm(d);  // one division, not two
+  return {d.re * inverse, -d.im * inverse};
 }
 template <class T>
 Z<T> Divide(Z<T> a, Z<T> b) {
@@ -85,7 +85,8 @@ Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& 
 // evaluation or its correction is below the precision of T. error[k] gets
 // |p| plus the rounding error at root k's last evaluation.
 template <class T>
-bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<T>& error) {
+bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<T>& error,
+            T precision = std::numeric_limits<T>::epsilon()) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
   std::array<T, MaxOrder + 1> size{};
   for (int i = 0; i <= m; ++i) size[i] = Abs(a[i]);
@@ -116,7 +117,7 @@ bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<
       }
       const Z<T> w = Reciprocal(denom);
       z[k] = z[k] - w;
-      if (Norm(w) <= 16 * eps * eps * Norm(z[k])) done[k] = true;
+      if (Norm(w) <= 16 * precision * precision * Norm(z[k])) done[k] = true;
     }
     if (all) return true;
   }
@@ -147,12 +148,16 @@ bool WarmStart(std::span<const Complex> start, int m, Roots<Float>& z) {
     if (IsNoRoot(start[k])) return false;
     order[k] = k;
   }
-  // Keep the m largest, in their original order.
+  // Keep the m largest, in their original order (all of them, as a rule).
   std::array<bool, MaxOrder + 1> keep{};
-  std::array<int, MaxOrder + 1> bySize = order;
-  std::stable_sort(bySize.begin(), bySize.begin() + count,
-                   [&](int x, int y) { return CAbs(start[x]) > CAbs(start[y]); });
-  for (int k = 0; k < m; ++k) keep[bySize[k]] = true;
+  if (count == m) {
+    std::fill(keep.begin(), keep.begin() + m, true);
+  } else {
+    std::array<int, MaxOrder + 1> bySize = order;
+    std::stable_sort(bySize.begin(), bySize.begin() + count,
+                     [&](int x, int y) { return CAbs(start[x]) > CAbs(start[y]); });
+    for (int k = 0; k < m; ++k) keep[bySize[k]] = true;
+  }
   int j = 0;
   for (int k = 0; k < count; ++k)
     if (keep[k]) z[j++] = {start[k].Re, start[k].Im};
@@ -194,26 +199,33 @@ Pair<T> TwoProduct(T a, const Pair<T>& x, T b, const Pair<T>& y) {
 
 // p(z) in Float as accurately as if computed in twice its precision
 // (compensated Horner: the rounding errors of each step are found exactly
-// and carried through a second Horner scheme), p'(z) and p''(z) / 2 in
-// Wide, and the rounding error bound of p'(z).
+// and carried through a second Horner scheme), p'(z) and p''(z) / 2, and the
+// rounding error bound of p'(z). The derivatives need only the precision of
+// double (they scale a step that is already near the rounding of Float), so
+// they run in double: in the extended build beside the x87 unit, whose
+// registers the compensated scheme fills.
+using Derivative = double;
 struct Accurate {
   Z<Float> p;
   Z<Wide> dp, half2;
   Wide dpBound;
 };
-Accurate EvaluateCompensated(const Coefficients<Float>& a, int m, Z<Float> z) {
+// `sizes` holds |a_i|.
+Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
+                             Z<Float> z) {
   using T = Float;
+  using D = Derivative;
   const Pair<T> zr = Split(z.re), zi = Split(z.im);
-  const Z<Wide> zw{z.re, z.im};
-  const Wide r = Abs(zw);
+  const Z<D> zd{static_cast<D>(z.re), static_cast<D>(z.im)};
+  const D r = Abs(zd);
   Z<T> p = a[m], error{};
-  Z<Wide> dp{}, half2{};
-  Wide dpBound = 0, size = Abs(Z<Wide>{a[m].re, a[m].im});
+  Z<D> dp{}, half2{};
+  D dpBound = 0, size = sizes[m];
   for (int i = m - 1; i >= 0; --i) {
-    half2 = half2 * zw + dp;
-    dp = dp * zw + Z<Wide>{p.re, p.im};
+    half2 = half2 * zd + dp;
+    dp = dp * zd + Z<D>{static_cast<D>(p.re), static_cast<D>(p.im)};
     dpBound = dpBound * r + size;
-    size = size * r + Abs(Z<Wide>{a[i].re, a[i].im});
+    size = size * r + sizes[i];
     const Pair<T> pr = Split(p.re), pi = Split(p.im);
     const Pair<T> p1 = TwoProduct(p.re, pr, z.re, zr), p2 = TwoProduct(p.im, pi, z.im, zi);
     const Pair<T> p3 = TwoProduct(p.re, pr, z.im, zi), p4 = TwoProduct(p.im, pi, z.re, zr);
@@ -223,8 +235,8 @@ Accurate EvaluateCompensated(const Coefficients<Float>& a, int m, Z<Float> z) {
     error = error * z + local;
     p = {t1.hi, t2.hi};
   }
-  constexpr Wide eps = std::numeric_limits<Wide>::epsilon();
-  return {p + error, dp, half2, 4 * static_cast<Wide>(m) * eps * dpBound};
+  constexpr D eps = std::numeric_limits<D>::epsilon();
+  return {p + error, {dp.re, dp.im}, {half2.re, half2.im}, 4 * static_cast<D>(m) * eps * dpBound};
 }
 
 // Newton steps in Float on the accurately evaluated polynomial, each
@@ -235,10 +247,11 @@ Accurate EvaluateCompensated(const Coefficients<Float>& a, int m, Z<Float> z) {
 // the prediction counts the quadratic term |p''/2p'| |dz|^2 and the
 // relative error of p' times |dz|. A root that no step improves keeps its
 // value.
-void Polish(const Coefficients<Float>& a, int m, Z<Float>& z, Float nearest) {
+void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m, Z<Float>& z,
+            Float nearest) {
   constexpr Wide eps = std::numeric_limits<Float>::epsilon();
   constexpr int Steps = 6;
-  Accurate h = EvaluateCompensated(a, m, z);
+  Accurate h = EvaluateCompensated(a, sizes, m, z);
   for (int step = 0; step < Steps && Norm(h.p) > 0; ++step) {
     const Z<Wide> dzw = Divide(Z<Wide>{h.p.re, h.p.im}, h.dp);
     const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
@@ -251,7 +264,7 @@ void Polish(const Coefficients<Float>& a, int m, Z<Float>& z, Float nearest) {
       return;
     }
     const Z<Float> next = z - dz;
-    const Accurate hn = EvaluateCompensated(a, m, next);
+    const Accurate hn = EvaluateCompensated(a, sizes, m, next);
     if (!(Norm(hn.p) < Norm(h.p))) return;
     z = next;
     h = hn;
@@ -313,7 +326,7 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
   for (int k = 0; k < m; ++k) group[k] = k;
   for (int k = 0; k < m; ++k)
     for (int j = k + 1; j < m; ++j)
-      if (Abs(z[k] - z[j]) <= radius[k] + radius[j]) {
+      if (Norm(z[k] - z[j]) <= (radius[k] + radius[j]) * (radius[k] + radius[j])) {
         const int from = group[j], to = group[k];
         for (int i = 0; i < m; ++i)
           if (group[i] == from) group[i] = to;
@@ -345,8 +358,10 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
     // Then to the rounding of Float, on the accurately evaluated derivative.
     Coefficients<Float> df{};
     for (int i = 0; i <= n; ++i) df[i] = {static_cast<Float>(d[i].re), static_cast<Float>(d[i].im)};
+    Sizes<Derivative> dfSizes{};
+    for (int i = 0; i <= n; ++i) dfSizes[i] = static_cast<Derivative>(Abs(df[i]));
     Z<Float> root{static_cast<Float>(c.re), static_cast<Float>(c.im)};
-    Polish(df, n, root, std::numeric_limits<Float>::infinity());
+    Polish(df, dfSizes, n, root, std::numeric_limits<Float>::infinity());
     c = {root.re, root.im};
     for (int k = 0; k < m; ++k)
       if (group[k] == g) z[k] = c, clustered[k] = true;
@@ -438,22 +453,25 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     Sizes<Wide> wideError{};
     for (int k = 0; k < m; ++k) wide[k] = {z[k].re, z[k].im}, wideError[k] = error[k];
     if constexpr (!std::is_same_v<Wide, Float>) {
-      // The double build's roots to the end in long double; a sweep that
+      // The double build's roots to the precision of double in long double
+      // (the polish below carries them the rest of the way); a sweep that
       // does not settle still leaves each root at least as good.
       Roots<Wide> more = wide;
       Sizes<Wide> moreError = wideError;
-      (void)Aberth(aw, m, more, 8, moreError);
+      (void)Aberth(aw, m, more, 8, moreError, Wide(std::numeric_limits<Float>::epsilon()));
       if (std::all_of(more.begin(), more.begin() + m, [](const Z<Wide>& r) { return Finite(r); }))
         wide = more, wideError = moreError;
     }
     const std::array<bool, MaxOrder + 1> clustered = MergeClusters(aw, m, wide, wideError);
+    Sizes<Derivative> sizes{};
+    for (int i = 0; i <= m; ++i) sizes[i] = static_cast<Derivative>(Abs(a[i]));
     for (int k = 0; k < m; ++k) {
       z[k] = {static_cast<Float>(wide[k].re), static_cast<Float>(wide[k].im)};
       if (clustered[k]) continue;
-      Float nearest = std::numeric_limits<Float>::infinity();
+      Wide nearest = std::numeric_limits<Wide>::infinity();
       for (int j = 0; j < m; ++j)
-        if (j != k) nearest = std::min(nearest, static_cast<Float>(Abs(wide[k] - wide[j])));
-      Polish(a, m, z[k], nearest);
+        if (j != k) nearest = std::min(nearest, Norm(wide[k] - wide[j]));
+      Polish(a, sizes, m, z[k], static_cast<Float>(std::sqrt(nearest)));
     }
     for (int k = 0; k < m; ++k) wide[k] = {z[k].re, z[k].im};
   }
