@@ -23,13 +23,52 @@ class Offscreen : public GraphicsDisplay {
   void Close() override {}
 };
 
-// Coordinates to a thousandth of a pixel, in the shortest form.
-std::string Coord(double v) {
+}  // namespace
+
+// Below 1e5 the shortest form of n / 1000 is its fixed-point decimal with
+// the trailing zeros dropped (no other decimal of as few digits lies as
+// close), and never longer than the exponent form; written directly, it
+// costs a fraction of the general shortest-form search that the plot's
+// thousands of coordinates would otherwise each take.
+std::string SvgCoordinate(double v) {
+  const double thousandths = std::round(v * 1000);
+  const double rounded = thousandths / 1000;
   char buffer[32];
-  const double rounded = std::round(v * 1000) / 1000;
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0.0 : rounded);
-  return std::string(buffer, r.ptr);
+  if (!(std::fabs(rounded) < 1e5)) {
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, rounded);
+    return std::string(buffer, r.ptr);
+  }
+  long long n = static_cast<long long>(thousandths);
+  if (n == 0) return "0";
+  char* end = buffer + sizeof buffer;
+  char* p = end;
+  const bool negative = n < 0;
+  if (negative) n = -n;
+  int fraction = static_cast<int>(n % 1000);
+  long long whole = n / 1000;
+  if (fraction != 0) {
+    int digits = 3;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --digits;
+    }
+    for (int i = 0; i < digits; ++i) {
+      *--p = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--p = '.';
+  }
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (negative) *--p = '-';
+  return std::string(p, end);
 }
+
+namespace {
+
+std::string Coord(double v) { return SvgCoordinate(v); }
 
 // Pixel centre of a call's coordinate.
 std::string At(double v) { return Coord(v + 0.5); }
@@ -139,7 +178,9 @@ std::string PlotSvg(const PlotPicture& picture) {
   const double aspect = picture.Pixels.PixelAspect > 0 ? picture.Pixels.PixelAspect : 1;
   const std::string shownHeight =
       std::to_string(static_cast<long>(std::lround(picture.Pixels.Height / aspect)));
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  std::string svg;
+  svg.reserve(picture.Drawing.size() * 64 + 512);
+  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + shownHeight +
          "\" viewBox=\"0 0 " + w + " " + h + "\" preserveAspectRatio=\"none\">\n";
   svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"black\"/>\n";
@@ -160,11 +201,20 @@ std::string PlotSvg(const PlotPicture& picture) {
         break;
       }
       case DrawCall::Kind::Ellipse:
-        if (c.EndAngle - c.StartAngle >= 360)
-          svg += "<ellipse cx=\"" + At(c.X1) + "\" cy=\"" + At(c.Y1) + "\" rx=\"" + Coord(c.X2) +
-                 "\" ry=\"" + Coord(c.Y2) + "\"" + Stroke(c.Thick) + "/>\n";
-        else
+        // Appended piece by piece: a plot has thousands of them.
+        if (c.EndAngle - c.StartAngle >= 360) {
+          svg += "<ellipse cx=\"";
+          svg += At(c.X1);
+          svg += "\" cy=\"";
+          svg += At(c.Y1);
+          svg += "\" rx=\"";
+          svg += Coord(c.X2);
+          svg += "\" ry=\"";
+          svg += Coord(c.Y2);
+          svg += c.Thick ? "\" stroke-width=\"3\"/>\n" : "\"/>\n";
+        } else {
           svg += Arc(c);
+        }
         break;
       case DrawCall::Kind::Text: {
         // The stroked font's capitals are 6 grid units high, a unit being

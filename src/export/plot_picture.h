@@ -34,4 +34,9 @@ std::string PlotPng(const PlotPicture& picture);
 // through pixel centres.
 std::string PlotSvg(const PlotPicture& picture);
 
+// A coordinate of the SVG: rounded to a thousandth of a pixel and written
+// in the shortest form that reads back as that rounded value ("12.5",
+// "-3", "0").
+std::string SvgCoordinate(double v);
+
 }  // namespace tarq

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "export/csv_export.h"
 #include "export/json_export.h"
@@ -106,6 +111,51 @@ TEST(ResultsExport, SvgShapesFromTheDrawingRecord) {
            ">-1&lt;&amp;&gt;</text>",
        })
     EXPECT_NE(svg.find(part), std::string::npos) << part << "\nin\n" << svg;
+}
+
+// The coordinates' direct decimal writing against the library's shortest
+// form of the same rounded value, over the ranges the plot uses, the
+// halves and negative zeros, and the values where the exponent form wins.
+TEST(ResultsExport, SvgCoordinatesAreTheShortestFormOfTheRoundedValue) {
+  auto reference = [](double v) {
+    char buffer[32];
+    const double rounded = std::round(v * 1000) / 1000;
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0.0 : rounded);
+    return std::string(buffer, r.ptr);
+  };
+  std::vector<double> values{0,
+                             -0.0,
+                             0.0004,
+                             -0.0004,
+                             0.0005,
+                             -0.0005,
+                             0.001,
+                             0.1,
+                             0.5,
+                             1,
+                             -1,
+                             10.5,
+                             639.5,
+                             99999.999,
+                             99999.9996,
+                             100000,
+                             -100000,
+                             1e6,
+                             2.5e7,
+                             1e300,
+                             -1e-300,
+                             std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(15);
+  std::uniform_real_distribution<double> small(-2000, 2000), wide(-2e5, 2e5);
+  for (int i = 0; i < 200000; ++i) values.push_back(small(random));
+  for (int i = 0; i < 20000; ++i) values.push_back(wide(random));
+  for (int n = -3000000; n <= 3000000; n += 7) values.push_back(n / 1000.0);
+  int mismatches = 0;
+  for (double v : values)
+    if (SvgCoordinate(v) != reference(v) && ++mismatches <= 10)
+      ADD_FAILURE() << v << ": " << SvgCoordinate(v) << " against " << reference(v);
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
