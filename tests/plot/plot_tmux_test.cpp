@@ -13,15 +13,6 @@
 namespace tarq::test {
 namespace {
 
-// Any character of the braille block U+2800..U+28FF, as UTF-8 (E2 A0..A3).
-bool HasBraille(const std::string& s) {
-  for (std::size_t i = 0; i + 2 < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) == 0xE2 &&
-        (static_cast<unsigned char>(s[i + 1]) & 0xFC) == 0xA0)
-      return true;
-  return false;
-}
-
 // How far the braille reaches: the rows holding any, and the last column
 // (from 1) of one.
 struct BrailleReach {
@@ -65,23 +56,6 @@ BrailleReach Reach(const std::string& pane) {
     start = end + 1;
   }
   return reach;
-}
-
-// The keys for 1/(s + 1) with K = 5, then Calc & Plot.
-void EnterFirstOrderAndPlot(TmuxPane& pane) {
-  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitForText("Enter the degree")) << pane.Last();
-  pane.SendKeys("Enter Enter");
-  ASSERT_TRUE(pane.WaitForText("denominator")) << pane.Last();
-  pane.SendKeys("Enter Enter Enter");
-  ASSERT_TRUE(pane.WaitForText("is this ok?")) << pane.Last();
-  pane.SendKeys("y");
-  ASSERT_TRUE(pane.WaitForText("Enter the upper limit K")) << pane.Last();
-  pane.SendKeys("5 Enter");
-  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitFor(HasBraille)) << pane.Last();
 }
 
 TEST(PlotInResizedTerminal, DrawsThePlotAgainAtTheNewSize) {

@@ -13,14 +13,6 @@
 namespace tarq::test {
 namespace {
 
-bool HasBraille(const std::string& s) {
-  for (std::size_t i = 0; i + 2 < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) == 0xE2 &&
-        (static_cast<unsigned char>(s[i + 1]) & 0xFC) == 0xA0)
-      return true;
-  return false;
-}
-
 TEST(PlotWithoutSdl, TheProgramDoesNotLinkSdl) {
   CommandResult ldd = RunCommand("ldd " + ShellQuote(TARQ_BINARY));
   ASSERT_EQ(ldd.Status, 0) << ldd.Output;
@@ -34,19 +26,7 @@ TEST(PlotWithoutSdl, ReachesTheMenuAndPlotsInTheTerminal) {
   TmuxPane pane("env -u TARQ_ADAPTER TARQ_DISPLAY=window DISPLAY=" + x.Name() +
                 " TARQ_SDL2_LIBRARY=/nonexistent/libSDL2-2.0.so.0 LC_ALL=C.UTF-8 " +
                 ShellQuote(TARQ_BINARY));
-  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitForText("Enter the degree")) << pane.Last();
-  pane.SendKeys("Enter Enter");
-  ASSERT_TRUE(pane.WaitForText("denominator")) << pane.Last();
-  pane.SendKeys("Enter Enter Enter");
-  ASSERT_TRUE(pane.WaitForText("is this ok?")) << pane.Last();
-  pane.SendKeys("y");
-  ASSERT_TRUE(pane.WaitForText("Enter the upper limit K")) << pane.Last();
-  pane.SendKeys("5 Enter");
-  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitFor(HasBraille)) << pane.Last();
+  EnterFirstOrderAndPlot(pane);
   std::string title;
   for (int i = 0; i < 200 && title.find("no plot window") == std::string::npos; ++i) {
     title = pane.Format("#{pane_title}");

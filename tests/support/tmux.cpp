@@ -1,5 +1,6 @@
 #include "support/tmux.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +147,30 @@ bool HasWord(const std::string& text, const std::string& word) {
     if (before && after) return true;
   }
   return false;
+}
+
+bool HasBraille(const std::string& s) {
+  for (std::size_t i = 0; i + 2 < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) == 0xE2 &&
+        (static_cast<unsigned char>(s[i + 1]) & 0xFC) == 0xA0)
+      return true;
+  return false;
+}
+
+void EnterFirstOrderAndPlot(TmuxPane& pane) {
+  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitForText("Enter the degree")) << pane.Last();
+  pane.SendKeys("Enter Enter");
+  ASSERT_TRUE(pane.WaitForText("denominator")) << pane.Last();
+  pane.SendKeys("Enter Enter Enter");
+  ASSERT_TRUE(pane.WaitForText("is this ok?")) << pane.Last();
+  pane.SendKeys("y");
+  ASSERT_TRUE(pane.WaitForText("Enter the upper limit K")) << pane.Last();
+  pane.SendKeys("5 Enter");
+  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitFor(HasBraille)) << pane.Last();
 }
 
 }  // namespace tarq::test

@@ -28,6 +28,9 @@ CommandResult RunCommand(const std::string& command);
 bool Highlighted(const std::string& pane, const std::string& item);
 // True when `word` stands alone in `text` (so "icanon", not "-icanon").
 bool HasWord(const std::string& text, const std::string& word);
+
+// Any character of the braille block U+2800..U+28FF, as UTF-8 (E2 A0..A3).
+bool HasBraille(const std::string& s);
 // `s` as one word for /bin/sh.
 std::string ShellQuote(const std::string& s);
 bool TmuxAvailable();
@@ -71,5 +74,9 @@ class TmuxPane {
   std::string socket_;
   std::string last_;
 };
+
+// The keys for 1/(s + 1) with K = 5, then Calc & Plot, until the braille
+// plot is up (a gtest assertion fails where a screen does not come).
+void EnterFirstOrderAndPlot(TmuxPane& pane);
 
 }  // namespace tarq::test
