@@ -79,24 +79,81 @@ Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& 
   return {p, dp, bound};
 }
 
+// Evaluate at the roots z[index[0..count-1]] together, into h[0..count-1]:
+// each value is formed exactly as Evaluate forms it, but the Horner chains
+// of the different roots run side by side instead of one after another.
+template <class T>
+void EvaluateAll(const Coefficients<T>& a, const Sizes<T>& size, int m, const Roots<T>& z,
+                 const std::array<int, MaxOrder + 1>& index, int count,
+                 std::array<Horner<T>, MaxOrder + 1>& h) {
+  std::array<T, MaxOrder + 1> zr, zi, r, pr, pi, dr, di, bound;
+  for (int t = 0; t < count; ++t) {
+    const Z<T> x = z[index[t]];
+    zr[t] = x.re, zi[t] = x.im, r[t] = Abs(x);
+    pr[t] = a[m].re, pi[t] = a[m].im, dr[t] = 0, di[t] = 0, bound[t] = size[m];
+  }
+  for (int i = m - 1; i >= 0; --i) {
+    const T ar = a[i].re, ai = a[i].im, s = size[i];
+    for (int t = 0; t < count; ++t) {
+      // dp = dp * z + p; p = p * z + a[i]; bound = bound * |z| + |a[i]|.
+      const T ndr = (dr[t] * zr[t] - di[t] * zi[t]) + pr[t];
+      const T ndi = (dr[t] * zi[t] + di[t] * zr[t]) + pi[t];
+      const T npr = (pr[t] * zr[t] - pi[t] * zi[t]) + ar;
+      const T npi = (pr[t] * zi[t] + pi[t] * zr[t]) + ai;
+      dr[t] = ndr, di[t] = ndi, pr[t] = npr, pi[t] = npi;
+      bound[t] = bound[t] * r[t] + s;
+    }
+  }
+  for (int t = 0; t < count; ++t) h[t] = {{pr[t], pi[t]}, {dr[t], di[t]}, bound[t]};
+}
+
+// One Aberth update of root k from its value p and derivative dp, the
+// correction in w; false when it nudged the root aside instead (two
+// iterates met, or the derivative vanished).
+template <class T>
+bool AberthUpdate(Roots<T>& z, int m, int k, Z<T> p, Z<T> dp, Z<T> nudge, Z<T>& w) {
+  Z<T> sum{};
+  for (int j = 0; j < m; ++j)
+    if (j != k) sum = sum + Reciprocal(z[k] - z[j]);
+  const Z<T> denom = dp * Reciprocal(p) - sum;
+  const T n = Norm(denom);
+  if (n == 0 || !std::isfinite(n) || !Finite(sum)) {
+    z[k] = z[k] + nudge;
+    return false;
+  }
+  w = Reciprocal(denom);
+  z[k] = z[k] - w;
+  return true;
+}
+
 // Aberth–Ehrlich iteration on a (degree m, a[0] != 0) from z, updating each
 // root in turn; true when every root converged within `iterations` sweeps.
 // A root has converged when its value is within the rounding error of the
 // evaluation or its correction is below the precision of T. error[k] gets
-// |p| plus the rounding error at root k's last evaluation.
+// |p| plus the rounding error at root k's last evaluation. Roots marked in
+// `done` are held where they are (they count as converged).
 template <class T>
 bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<T>& error,
-            T precision = std::numeric_limits<T>::epsilon()) {
+            T precision = std::numeric_limits<T>::epsilon(),
+            std::array<bool, MaxOrder + 1> done = {}) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
-  std::array<T, MaxOrder + 1> size{};
+  Sizes<T> size{};
   for (int i = 0; i <= m; ++i) size[i] = Abs(a[i]);
   const T scale = std::pow(size[0] / size[m], T(1) / static_cast<T>(m));
-  std::array<bool, MaxOrder + 1> done{};
+  const Z<T> nudge{scale * eps * 1024 + eps, scale * eps * 512 + eps};
+  std::array<int, MaxOrder + 1> moving{};
+  std::array<Horner<T>, MaxOrder + 1> values;
   for (int iteration = 0; iteration < iterations; ++iteration) {
+    // A root's value depends on that root alone, and each root changes only
+    // at its own update: the values of the whole sweep can be taken first.
+    int count = 0;
+    for (int k = 0; k < m; ++k)
+      if (!done[k]) moving[count++] = k;
+    for (int t = 0; t < count; ++t) values[t] = Evaluate(a, size, m, z[moving[t]]);
     bool all = true;
-    for (int k = 0; k < m; ++k) {
-      if (done[k]) continue;
-      const Horner<T> h = Evaluate(a, size, m, z[k]);
+    for (int t = 0; t < count; ++t) {
+      const int k = moving[t];
+      const Horner<T>& h = values[t];
       if (!std::isfinite(h.bound)) return false;
       error[k] = Abs(h.p) + 4 * eps * h.bound;
       const T limit = 8 * eps * h.bound;
@@ -105,19 +162,10 @@ bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<
         continue;
       }
       all = false;
-      Z<T> sum{};
-      for (int j = 0; j < m; ++j)
-        if (j != k) sum = sum + Reciprocal(z[k] - z[j]);
-      const Z<T> denom = h.dp * Reciprocal(h.p) - sum;
-      const T n = Norm(denom);
-      if (n == 0 || !std::isfinite(n) || !Finite(sum)) {
-        // Two iterates met, or the derivative vanished: nudge this one aside.
-        z[k] = z[k] + Z<T>{scale * eps * 1024 + eps, scale * eps * 512 + eps};
-        continue;
-      }
-      const Z<T> w = Reciprocal(denom);
-      z[k] = z[k] - w;
-      if (Norm(w) <= 16 * precision * precision * Norm(z[k])) done[k] = true;
+      Z<T> w;
+      if (AberthUpdate(z, m, k, h.p, h.dp, nudge, w) &&
+          Norm(w) <= 16 * precision * precision * Norm(z[k]))
+        done[k] = true;
     }
     if (all) return true;
   }
@@ -209,10 +257,14 @@ struct Accurate {
   Z<Float> p;
   Z<Wide> dp, half2;
   Wide dpBound;
+  Wide size;  // sum of |a_i| |z|^i, the scale of p's rounding error
 };
-// `sizes` holds |a_i|.
-Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
-                             Z<Float> z) {
+// `sizes` holds |a_i|. With Fused, the products' rounding errors come from
+// fused multiply-adds (exact, and a few instructions instead of Dekker's
+// splitting); the caller makes sure the machine has them.
+template <bool Fused>
+inline Accurate CompensatedHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes,
+                                  int m, Z<Float> z) {
   using T = Float;
   using D = Derivative;
   const Pair<T> zr = Split(z.re), zi = Split(z.im);
@@ -226,9 +278,16 @@ Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivativ
     dp = dp * zd + Z<D>{static_cast<D>(p.re), static_cast<D>(p.im)};
     dpBound = dpBound * r + size;
     size = size * r + sizes[i];
-    const Pair<T> pr = Split(p.re), pi = Split(p.im);
-    const Pair<T> p1 = TwoProduct(p.re, pr, z.re, zr), p2 = TwoProduct(p.im, pi, z.im, zi);
-    const Pair<T> p3 = TwoProduct(p.re, pr, z.im, zi), p4 = TwoProduct(p.im, pi, z.re, zr);
+    Pair<T> p1, p2, p3, p4;
+    if constexpr (Fused) {
+      p1 = {p.re * z.re, 0}, p2 = {p.im * z.im, 0}, p3 = {p.re * z.im, 0}, p4 = {p.im * z.re, 0};
+      p1.lo = std::fma(p.re, z.re, -p1.hi), p2.lo = std::fma(p.im, z.im, -p2.hi);
+      p3.lo = std::fma(p.re, z.im, -p3.hi), p4.lo = std::fma(p.im, z.re, -p4.hi);
+    } else {
+      const Pair<T> pr = Split(p.re), pi = Split(p.im);
+      p1 = TwoProduct(p.re, pr, z.re, zr), p2 = TwoProduct(p.im, pi, z.im, zi);
+      p3 = TwoProduct(p.re, pr, z.im, zi), p4 = TwoProduct(p.im, pi, z.re, zr);
+    }
     const Pair<T> s1 = TwoSum(p1.hi, -p2.hi), s2 = TwoSum(p3.hi, p4.hi);
     const Pair<T> t1 = TwoSum(s1.hi, a[i].re), t2 = TwoSum(s2.hi, a[i].im);
     const Z<T> local{p1.lo - p2.lo + s1.lo + t1.lo, p3.lo + p4.lo + s2.lo + t2.lo};
@@ -236,7 +295,35 @@ Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivativ
     p = {t1.hi, t2.hi};
   }
   constexpr D eps = std::numeric_limits<D>::epsilon();
-  return {p + error, {dp.re, dp.im}, {half2.re, half2.im}, 4 * static_cast<D>(m) * eps * dpBound};
+  return {
+      p + error, {dp.re, dp.im}, {half2.re, half2.im}, 4 * static_cast<D>(m) * eps * dpBound, size};
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The fused form, compiled for machines with FMA; chosen at run time.
+__attribute__((target("fma"))) Accurate FusedCompensatedHorner(const Coefficients<Float>& a,
+                                                               const Sizes<Derivative>& sizes,
+                                                               int m, Z<Float> z) {
+  return CompensatedHorner<true>(a, sizes, m, z);
+}
+bool MachineHasFma() {
+  static const bool has = __builtin_cpu_supports("fma");
+  return has;
+}
+#else
+Accurate FusedCompensatedHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
+                                Z<Float> z) {
+  return CompensatedHorner<false>(a, sizes, m, z);
+}
+bool MachineHasFma() { return false; }
+#endif
+
+// The fused products need a hardware fma of Float: double only.
+Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
+                             Z<Float> z) {
+  if (std::is_same_v<Float, double> && MachineHasFma())
+    return FusedCompensatedHorner(a, sizes, m, z);
+  return CompensatedHorner<false>(a, sizes, m, z);
 }
 
 // Newton steps in Float on the accurately evaluated polynomial, each
@@ -269,6 +356,57 @@ void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
     z = next;
     h = hn;
   }
+}
+
+// Aberth sweeps over the roots not marked in `done`, each value computed
+// as accurately as if in twice the precision of Float: where the plain
+// evaluation's rounding hides the polynomial (ill-conditioned roots, roots
+// that rounding has paired off wrongly), the iteration still sees it, and
+// its repulsion keeps apart what Newton steps alone would let meet. A root
+// ends when its correction falls below the precision of Float (that last
+// correction is applied) or its value below the rounding of the compensated
+// evaluation. error[k] gets |p| plus that rounding error: at the root's
+// final place for a root still moving after the last sweep (a multiple
+// root's iterates converge slowly and may step away from it), at its last
+// evaluation otherwise.
+void AccurateAberth(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
+                    Roots<Float>& z, std::array<bool, MaxOrder + 1> done, Sizes<Float>& error) {
+  constexpr Float eps = std::numeric_limits<Float>::epsilon();
+  constexpr int Sweeps = 8;
+  const Float scale = std::pow(Float(sizes[0] / sizes[m]), Float(1) / static_cast<Float>(m));
+  const Z<Float> nudge{scale * eps * 1024 + eps, scale * eps * 512 + eps};
+  const Float gamma = 4 * static_cast<Float>(m) * eps;
+  for (int sweep = 0; sweep < Sweeps; ++sweep) {
+    bool all = true;
+    for (int k = 0; k < m; ++k) {
+      if (done[k]) continue;
+      const Accurate h = EvaluateCompensated(a, sizes, m, z[k]);
+      const Float rounding = eps * Abs(h.p) + gamma * gamma * static_cast<Float>(h.size);
+      error[k] = Abs(h.p) + rounding;
+      if (!std::isfinite(error[k]) || Norm(h.p) <= 4 * rounding * rounding) {
+        done[k] = true;
+        continue;
+      }
+      all = false;
+      Z<Float> w;
+      const Z<Float> dp{static_cast<Float>(h.dp.re), static_cast<Float>(h.dp.im)};
+      if (!AberthUpdate(z, m, k, h.p, dp, nudge, w)) continue;
+      // Done when this correction was below Float's precision, or when it
+      // leaves an error predicted below it (the quadratic term and the
+      // error of p' scale it, as in the polish): no evaluation to confirm.
+      const Wide size = Norm(Z<Wide>{w.re, w.im});
+      const Wide rate = std::sqrt(Norm(h.half2) * size / Norm(h.dp)) + h.dpBound / Abs(h.dp);
+      if (size <= 16 * eps * eps * Norm(z[k]) ||
+          (rate <= Wide(0.1) && rate * rate * size <= Wide(eps) * eps * Norm(z[k])))
+        done[k] = true;
+    }
+    if (all) return;
+  }
+  for (int k = 0; k < m; ++k)
+    if (!done[k]) {
+      const Accurate h = EvaluateCompensated(a, sizes, m, z[k]);
+      error[k] = Abs(h.p) + eps * Abs(h.p) + gamma * gamma * static_cast<Float>(h.size);
+    }
 }
 
 // Newton's iteration on a (degree m) from z; true when it settled.
@@ -306,22 +444,53 @@ bool HasNearPair(const Roots<Wide>& z, int m) {
   return false;
 }
 
-// `error` holds each root's |p| plus the rounding error of evaluating it.
-std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m, Roots<Wide>& z,
-                                             const Sizes<Wide>& error) {
-  const bool real =
-      std::all_of(a.begin(), a.begin() + m + 1, [](const Z<Wide>& c) { return c.im == 0; });
-  Sizes<Wide> radius{};
-  const Wide lead = Abs(a[m]);
+// For each root z[k], the radius of a disc about it that holds a root of
+// the polynomial (leading coefficient `lead`): the bound of the Weierstrass
+// correction, widened by `error` (|p| plus the rounding error of
+// evaluating it). The product of the distances is taken in double, and
+// again in long double where double's range does not hold it.
+template <class T>
+Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Sizes<T>& error) {
+  Sizes<T> radius{};
   for (int k = 0; k < m; ++k) {
-    // The disc about z[k] of this radius holds a root of a (the bound of
-    // the Weierstrass correction), widened by the rounding error.
-    Wide product = lead * lead;  // squared
-    for (int j = 0; j < m; ++j)
-      if (j != k && !(Norm(z[k] - z[j]) == 0)) product *= Norm(z[k] - z[j]);
-    radius[k] = static_cast<Wide>(m) * error[k] / std::sqrt(product);
+    double product = static_cast<double>(lead * lead);  // squared
+    for (int j = 0; j < m; ++j) {
+      const double d = static_cast<double>(Norm(z[k] - z[j]));
+      if (j != k && !(d == 0)) product *= d;
+    }
+    Wide wideProduct = product;
+    if (!(product > 0) || !std::isfinite(product)) {
+      wideProduct = lead * lead;
+      for (int j = 0; j < m; ++j) {
+        const Wide d = Norm(Z<Wide>{z[k].re, z[k].im} - Z<Wide>{z[j].re, z[j].im});
+        if (j != k && !(d == 0)) wideProduct *= d;
+      }
+    }
+    const Wide r = static_cast<Wide>(m) * error[k] / std::sqrt(wideProduct);
+    radius[k] = std::isfinite(r) ? static_cast<T>(r) : T(0);
     if (!std::isfinite(radius[k])) radius[k] = 0;
   }
+  return radius;
+}
+
+// True when every root's disc is within a few units in the last place of
+// T: no root is uncertain, and no two can be one multiple root.
+template <class T>
+bool AllCertain(int m, const Roots<T>& z, const Sizes<T>& radius) {
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  for (int k = 0; k < m; ++k)
+    if (!(radius[k] <= 4 * eps * Abs(z[k]))) return false;
+  return true;
+}
+
+// Roots whose discs (`radius`, from InclusionRadii) overlap are one
+// multiple root. The roots come in T (the build's Float, or long double);
+// the derivative's root is found in long double.
+template <class T>
+std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m, Roots<T>& z,
+                                             const Sizes<T>& radius) {
+  const bool real =
+      std::all_of(a.begin(), a.begin() + m + 1, [](const Z<Wide>& c) { return c.im == 0; });
   std::array<int, MaxOrder + 1> group{};
   for (int k = 0; k < m; ++k) group[k] = k;
   for (int k = 0; k < m; ++k)
@@ -337,11 +506,12 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
     Z<Wide> mean{};
     Wide reach = 0;
     for (int k = 0; k < m; ++k)
-      if (group[k] == g) ++q, mean = mean + z[k];
+      if (group[k] == g) ++q, mean = mean + Z<Wide>{z[k].re, z[k].im};
     if (q < 2) continue;
     mean = {mean.re / q, mean.im / q};
     for (int k = 0; k < m; ++k)
-      if (group[k] == g) reach = std::max(reach, Abs(z[k] - mean) + radius[k]);
+      if (group[k] == g)
+        reach = std::max(reach, Abs(Z<Wide>{z[k].re, z[k].im} - mean) + Wide(radius[k]));
     // A real polynomial's multiple root within reach of the axis is real.
     if (real && std::fabs(mean.im) <= reach) mean.im = 0;
     // The (q-1)th derivative, divided by (q-1)!.
@@ -362,9 +532,8 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
     for (int i = 0; i <= n; ++i) dfSizes[i] = static_cast<Derivative>(Abs(df[i]));
     Z<Float> root{static_cast<Float>(c.re), static_cast<Float>(c.im)};
     Polish(df, dfSizes, n, root, std::numeric_limits<Float>::infinity());
-    c = {root.re, root.im};
     for (int k = 0; k < m; ++k)
-      if (group[k] == g) z[k] = c, clustered[k] = true;
+      if (group[k] == g) z[k] = {root.re, root.im}, clustered[k] = true;
   }
   return clustered;
 }
@@ -417,7 +586,8 @@ void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, Compl
     const Horner<Wide> h = Evaluate(a, size, r.m, z[k]);
     error[k] = Abs(h.p) + 4 * eps * h.bound;
   }
-  const std::array<bool, MaxOrder + 1> clustered = MergeClusters(a, r.m, z, error);
+  const std::array<bool, MaxOrder + 1> clustered =
+      MergeClusters(a, r.m, z, InclusionRadii(Abs(a[r.m]), r.m, z, error));
   for (int k = 0; k < r.m; ++k)
     if (clustered[k])
       roots[r.low + k + 1] = {static_cast<Float>(z[k].re), static_cast<Float>(z[k].im)};
@@ -431,7 +601,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
   const Reduced reduced = Reduce(degree, poly);
   const int m = reduced.m, low = reduced.low;
 
-  Roots<Wide> wide{};
+  Roots<Float> z{};
   if (m > 0) {
     Coefficients<Float> a{};
     Coefficients<Wide> aw{};
@@ -442,7 +612,6 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     // From the neighbouring roots the iteration settles in a few sweeps;
     // where it does not, from the circle.
     constexpr int WarmIterations = 50, ColdIterations = 500;
-    Roots<Float> z{};
     Sizes<Float> error{};
     bool settled = WarmStart(start, m, z) && Aberth(a, m, z, WarmIterations, error);
     if (!settled) {
@@ -450,36 +619,45 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
       settled = Aberth(a, m, z, ColdIterations, error);
     }
     if (!settled) return false;
-    Sizes<Wide> wideError{};
-    for (int k = 0; k < m; ++k) wide[k] = {z[k].re, z[k].im}, wideError[k] = error[k];
-    if constexpr (!std::is_same_v<Wide, Float>) {
-      // The double build's roots to the precision of double in long double
-      // (the polish below carries them the rest of the way); a sweep that
-      // does not settle still leaves each root at least as good.
-      Roots<Wide> more = wide;
-      Sizes<Wide> moreError = wideError;
-      (void)Aberth(aw, m, more, 8, moreError, Wide(std::numeric_limits<Float>::epsilon()));
-      if (std::all_of(more.begin(), more.begin() + m, [](const Z<Wide>& r) { return Finite(r); }))
-        wide = more, wideError = moreError;
-    }
-    const std::array<bool, MaxOrder + 1> clustered = MergeClusters(aw, m, wide, wideError);
+    // A root whose disc (the bound on its distance to a true root) lies
+    // well inside the way to its nearest neighbour is isolated: Newton
+    // steps on the accurate value take it the rest of the way. Where discs
+    // come near each other (ill-conditioned roots, or a multiple root
+    // split by rounding), rounding may have paired roots off wrongly: those
+    // roots are iterated on together with the accurate value, and the ones
+    // whose discs then overlap are merged.
     Sizes<Derivative> sizes{};
     for (int i = 0; i <= m; ++i) sizes[i] = static_cast<Derivative>(Abs(a[i]));
-    for (int k = 0; k < m; ++k) {
-      z[k] = {static_cast<Float>(wide[k].re), static_cast<Float>(wide[k].im)};
-      if (clustered[k]) continue;
-      Wide nearest = std::numeric_limits<Wide>::infinity();
-      for (int j = 0; j < m; ++j)
-        if (j != k) nearest = std::min(nearest, Norm(wide[k] - wide[j]));
-      Polish(a, sizes, m, z[k], static_cast<Float>(std::sqrt(nearest)));
+    const Wide lead = Abs(aw[m]);
+    const Roots<Float> iterated = z;
+    Sizes<Float> nearest{};
+    std::array<bool, MaxOrder + 1> isolated{}, clustered{};
+    bool crowded = false;
+    {
+      const Sizes<Float> radius = InclusionRadii(lead, m, z, error);
+      for (int k = 0; k < m; ++k) {
+        Float near = std::numeric_limits<Float>::infinity();
+        for (int j = 0; j < m; ++j)
+          if (j != k) near = std::min(near, Norm(iterated[k] - iterated[j]));
+        nearest[k] = std::sqrt(near);
+        isolated[k] = 4 * radius[k] < nearest[k];
+        crowded = crowded || !isolated[k];
+      }
     }
-    for (int k = 0; k < m; ++k) wide[k] = {z[k].re, z[k].im};
+    if (crowded) {
+      AccurateAberth(a, sizes, m, z, isolated, error);
+      if (!std::all_of(z.begin(), z.begin() + m, [](const Z<Float>& r) { return Finite(r); }))
+        return false;
+      clustered = MergeClusters(aw, m, z, InclusionRadii(lead, m, z, error));
+    }
+    for (int k = 0; k < m; ++k)
+      if (isolated[k] && !clustered[k]) Polish(a, sizes, m, z[k], nearest[k]);
   }
 
   ComplexVector found{};
   for (int k = 1; k <= low; ++k) found[k] = {0, 0};
   for (int k = 0; k < m; ++k) {
-    const Complex root{static_cast<Float>(wide[k].re), static_cast<Float>(wide[k].im)};
+    const Complex root{z[k].re, z[k].im};
     if (IsNoRoot(root)) return false;
     found[low + k + 1] = root;
   }
