@@ -2,9 +2,12 @@
 """TARQ's locus benchmarks next to the peer's: the numpy.roots loop.
 
 For each of the seven comparison systems (a..g) this runs BM_Locus_ID of both
-builds (Google Benchmark, medians of repetitions), times a loop of
-numpy.roots over the same 101 double polynomials (which `--rows ID` of the
-double build prints) and prints the times and the ratios numpy / TARQ.
+builds (Google Benchmark), times a loop of numpy.roots over the same 101
+double polynomials (which `--rows ID` of the double build prints) and prints
+the times and the ratios numpy / TARQ. The three are measured in turns, one
+round after another, and each ratio is the median of the rounds' ratios: on
+a shared machine whose speed drifts, both sides of a ratio then see the
+same machine.
 
 With --reference DIR (a folder holding roots-double-input.json and
 roots-longdouble-input.json: the exact roots of every row, computed from
@@ -13,7 +16,7 @@ root error of numpy, tarq and tarq87: per row the largest
 |r - r_exact| / max(1, |r_exact|), the roots paired with the exact ones by
 an optimal assignment; per locus the largest row error.
 
-Usage: bench/peer.py [--build DIR] [--repetitions N] [--reference DIR]
+Usage: bench/peer.py [--build DIR] [--repetitions N] [--reference DIR] [--systems IDS]
 """
 import argparse
 import json
@@ -34,18 +37,13 @@ def bench_binary(build, flavour):
     return os.path.join(build, "bench", flavour + "_bench_numeric_bench")
 
 
-def tarq_times(build, flavour, repetitions):
-    """Median real time in microseconds of each BM_Locus_ID."""
+def tarq_time(build, flavour, system):
+    """Real time in microseconds of one run of BM_Locus_ID."""
     out = subprocess.run(
-        [bench_binary(build, flavour), "--benchmark_filter=BM_Locus_",
-         "--benchmark_repetitions=%d" % repetitions,
-         "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
+        [bench_binary(build, flavour), "--benchmark_filter=BM_Locus_%s$" % system,
+         "--benchmark_min_time=0.2", "--benchmark_format=json"],
         check=True, capture_output=True, text=True).stdout
-    times = {}  # with one repetition there are no aggregates, only the run
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median" or b.get("run_type") == "iteration":
-            times[b["run_name"].removeprefix("BM_Locus_")] = b["real_time"]
-    return times
+    return json.loads(out)["benchmarks"][0]["real_time"]
 
 
 def tarq_rows(build, flavour, system):
@@ -61,21 +59,29 @@ def tarq_rows(build, flavour, system):
     return polys, roots
 
 
-def numpy_time(polys, repetitions):
-    """Median time in microseconds of one numpy.roots loop over the rows."""
+def numpy_time(arrays):
+    """Time in microseconds of one numpy.roots loop over the rows (the mean
+    of as many loops as fill 0.2 s)."""
+    loops, start = 0, time.perf_counter()
+    while True:
+        for a in arrays:
+            np.roots(a)
+        loops += 1
+        elapsed = time.perf_counter() - start
+        if elapsed > 0.2:
+            return elapsed / loops * 1e6
+
+
+def rounds(build, polys, system, repetitions):
+    """Median times of numpy, tarq and tarq87 and the median ratios
+    numpy / tarq and numpy / tarq87 over `repetitions` rounds."""
     arrays = [np.array(p, dtype=float) for p in polys]
     samples = []
     for _ in range(repetitions):
-        loops, start = 0, time.perf_counter()
-        while True:
-            for a in arrays:
-                np.roots(a)
-            loops += 1
-            elapsed = time.perf_counter() - start
-            if elapsed > 0.2:
-                break
-        samples.append(elapsed / loops * 1e6)
-    return statistics.median(samples)
+        peer = numpy_time(arrays)
+        t, t87 = (tarq_time(build, f, system) for f in BUILDS)
+        samples.append((peer, t, t87, peer / t, peer / t87))
+    return [statistics.median(column) for column in zip(*samples)]
 
 
 def assignment(cost):
@@ -143,26 +149,24 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--repetitions", type=int, default=9)
     parser.add_argument("--reference")
+    parser.add_argument("--systems", default=SYSTEMS, help="ids, for example abc")
     args = parser.parse_args()
 
-    times = {f: tarq_times(args.build, f, args.repetitions) for f in BUILDS}
     reference = {}
     if args.reference:
         for f, name in zip(BUILDS, ("roots-double-input.json", "roots-longdouble-input.json")):
             with open(os.path.join(args.reference, name)) as fh:
                 reference[f] = json.load(fh)["systems"]
 
-    print("medians of %d repetitions, microseconds per 101-gain locus" % args.repetitions)
+    print("medians of %d rounds, microseconds per 101-gain locus" % args.repetitions)
     header = "%-3s %10s %10s %10s %8s %8s" % ("id", "numpy", "tarq", "tarq87", "x tarq", "x 87")
     if reference:
         header += " %9s %9s %9s" % ("err numpy", "err tarq", "err 87")
     print(header)
-    for s in SYSTEMS:
+    for s in args.systems:
         polys, rows = tarq_rows(args.build, "tarq", s)
-        peer = numpy_time(polys, args.repetitions)
         line = "%-3s %10.1f %10.1f %10.1f %8.2f %8.2f" % (
-            s, peer, times["tarq"][s], times["tarq87"][s],
-            peer / times["tarq"][s], peer / times["tarq87"][s])
+            s, *rounds(args.build, polys, s, args.repetitions))
         if reference:
             peer_rows = [[(r.real, r.imag) for r in np.roots(np.array(p, dtype=float))]
                          for p in polys]

@@ -79,34 +79,6 @@ Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& 
   return {p, dp, bound};
 }
 
-// Evaluate at the roots z[index[0..count-1]] together, into h[0..count-1]:
-// each value is formed exactly as Evaluate forms it, but the Horner chains
-// of the different roots run side by side instead of one after another.
-template <class T>
-void EvaluateAll(const Coefficients<T>& a, const Sizes<T>& size, int m, const Roots<T>& z,
-                 const std::array<int, MaxOrder + 1>& index, int count,
-                 std::array<Horner<T>, MaxOrder + 1>& h) {
-  std::array<T, MaxOrder + 1> zr, zi, r, pr, pi, dr, di, bound;
-  for (int t = 0; t < count; ++t) {
-    const Z<T> x = z[index[t]];
-    zr[t] = x.re, zi[t] = x.im, r[t] = Abs(x);
-    pr[t] = a[m].re, pi[t] = a[m].im, dr[t] = 0, di[t] = 0, bound[t] = size[m];
-  }
-  for (int i = m - 1; i >= 0; --i) {
-    const T ar = a[i].re, ai = a[i].im, s = size[i];
-    for (int t = 0; t < count; ++t) {
-      // dp = dp * z + p; p = p * z + a[i]; bound = bound * |z| + |a[i]|.
-      const T ndr = (dr[t] * zr[t] - di[t] * zi[t]) + pr[t];
-      const T ndi = (dr[t] * zi[t] + di[t] * zr[t]) + pi[t];
-      const T npr = (pr[t] * zr[t] - pi[t] * zi[t]) + ar;
-      const T npi = (pr[t] * zi[t] + pi[t] * zr[t]) + ai;
-      dr[t] = ndr, di[t] = ndi, pr[t] = npr, pi[t] = npi;
-      bound[t] = bound[t] * r[t] + s;
-    }
-  }
-  for (int t = 0; t < count; ++t) h[t] = {{pr[t], pi[t]}, {dr[t], di[t]}, bound[t]};
-}
-
 // One Aberth update of root k from its value p and derivative dp, the
 // correction in w; false when it nudged the root aside instead (two
 // iterates met, or the derivative vanished).
@@ -144,8 +116,6 @@ bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<
   std::array<int, MaxOrder + 1> moving{};
   std::array<Horner<T>, MaxOrder + 1> values;
   for (int iteration = 0; iteration < iterations; ++iteration) {
-    // A root's value depends on that root alone, and each root changes only
-    // at its own update: the values of the whole sweep can be taken first.
     int count = 0;
     for (int k = 0; k < m; ++k)
       if (!done[k]) moving[count++] = k;
@@ -299,30 +269,118 @@ inline Accurate CompensatedHorner(const Coefficients<Float>& a, const Sizes<Deri
       p + error, {dp.re, dp.im}, {half2.re, half2.im}, 4 * static_cast<D>(m) * eps * dpBound, size};
 }
 
+// The extended build's coefficients and point as pairs of doubles (a long
+// double's 64 bits split exactly into two doubles), for DoubleDoubleHorner;
+// false where double's range cannot hold them exactly.
+struct SplitValue {
+  double hi, lo;
+};
+inline bool SplitExactly(Float x, SplitValue& v) {
+  v.hi = static_cast<double>(x);
+  v.lo = static_cast<double>(x - static_cast<Float>(v.hi));
+  return x == 0 || (std::fabs(x) > Float(0x1p-960) && std::fabs(x) < Float(0x1p960));
+}
+
+// p(z) in double-double arithmetic (106 bits) on fused multiply-adds: in
+// the extended build, several times faster than the compensated scheme on
+// the x87 unit, whose eight registers it overflows. p comes back rounded to
+// Float, the derivatives as CompensatedHorner gives them. False where the
+// coefficients or the point do not fit.
+template <class Fma>
+inline bool DoubleDoubleHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes,
+                               int m, Z<Float> z, Fma fma, Accurate& out) {
+  using D = double;
+  using Pair = SplitValue;
+  const auto twoSum = [](D x, D y) {
+    const D s = x + y;
+    const D b = s - x;
+    return Pair{s, (x - (s - b)) + (y - b)};
+  };
+  const auto quick = [](D s, D e) {
+    const D t = s + e;
+    return Pair{t, e - (t - s)};
+  };
+  const auto mul = [&](Pair x, Pair y) {
+    const D p = x.hi * y.hi;
+    const D e = fma(x.hi, y.hi, -p) + (x.hi * y.lo + x.lo * y.hi);
+    return quick(p, e);
+  };
+  const auto add = [&](Pair x, Pair y) {
+    const Pair s = twoSum(x.hi, y.hi);
+    return quick(s.hi, s.lo + (x.lo + y.lo));
+  };
+  const auto negate = [](Pair x) { return Pair{-x.hi, -x.lo}; };
+  Pair zr, zi;
+  if (!SplitExactly(z.re, zr) || !SplitExactly(z.im, zi)) return false;
+  Pair pr, pi;
+  if (!SplitExactly(a[m].re, pr) || !SplitExactly(a[m].im, pi)) return false;
+  const Z<D> zd{zr.hi, zi.hi};
+  const D r = Abs(zd);
+  Z<D> dp{}, half2{};
+  D dpBound = 0, size = sizes[m];
+  for (int i = m - 1; i >= 0; --i) {
+    Pair ar, ai;
+    if (!SplitExactly(a[i].re, ar) || !SplitExactly(a[i].im, ai)) return false;
+    half2 = half2 * zd + dp;
+    dp = dp * zd + Z<D>{pr.hi, pi.hi};
+    dpBound = dpBound * r + size;
+    size = size * r + sizes[i];
+    const Pair nr = add(add(mul(pr, zr), negate(mul(pi, zi))), ar);
+    const Pair ni = add(add(mul(pr, zi), mul(pi, zr)), ai);
+    pr = nr, pi = ni;
+  }
+  if (!std::isfinite(pr.hi) || !std::isfinite(pi.hi) || !std::isfinite(size)) return false;
+  constexpr D eps = std::numeric_limits<D>::epsilon();
+  out = {{static_cast<Float>(pr.hi) + static_cast<Float>(pr.lo),
+          static_cast<Float>(pi.hi) + static_cast<Float>(pi.lo)},
+         {dp.re, dp.im},
+         {half2.re, half2.im},
+         4 * static_cast<D>(m) * eps * dpBound,
+         size};
+  return true;
+}
+
 #if defined(__x86_64__) || defined(__i386__)
-// The fused form, compiled for machines with FMA; chosen at run time.
+// The fused forms, compiled for machines with FMA; chosen at run time.
 __attribute__((target("fma"))) Accurate FusedCompensatedHorner(const Coefficients<Float>& a,
                                                                const Sizes<Derivative>& sizes,
                                                                int m, Z<Float> z) {
   return CompensatedHorner<true>(a, sizes, m, z);
+}
+__attribute__((target("fma"))) bool FusedDoubleDoubleHorner(const Coefficients<Float>& a,
+                                                            const Sizes<Derivative>& sizes, int m,
+                                                            Z<Float> z, Accurate& out) {
+  return DoubleDoubleHorner(
+      a, sizes, m, z, [](double x, double y, double c) { return __builtin_fma(x, y, c); }, out);
 }
 bool MachineHasFma() {
   static const bool has = __builtin_cpu_supports("fma");
   return has;
 }
 #else
-Accurate FusedCompensatedHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
-                                Z<Float> z) {
+Accurate FusedCompensatedHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes,
+                                int m, Z<Float> z) {
   return CompensatedHorner<false>(a, sizes, m, z);
+}
+bool FusedDoubleDoubleHorner(const Coefficients<Float>&, const Sizes<Derivative>&, int, Z<Float>,
+                             Accurate&) {
+  return false;
 }
 bool MachineHasFma() { return false; }
 #endif
 
-// The fused products need a hardware fma of Float: double only.
+// With a hardware fma: in the double build the compensated scheme on it, in
+// the extended build double-double arithmetic where the numbers fit.
 Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
                              Z<Float> z) {
-  if (std::is_same_v<Float, double> && MachineHasFma())
-    return FusedCompensatedHorner(a, sizes, m, z);
+  if (MachineHasFma()) {
+    if constexpr (std::is_same_v<Float, double>) {
+      return FusedCompensatedHorner(a, sizes, m, z);
+    } else {
+      Accurate h;
+      if (FusedDoubleDoubleHorner(a, sizes, m, z, h)) return h;
+    }
+  }
   return CompensatedHorner<false>(a, sizes, m, z);
 }
 
