@@ -158,7 +158,8 @@ void ColdStart(const Coefficients<T>& a, int m, Roots<T>& z) {
 // that coincide, are moved a little off the axis and apart: with real
 // coefficients a real iterate stays real, and Aberth's correction needs
 // distinct iterates. False when there are too few finite starts.
-bool WarmStart(std::span<const Complex> start, int m, Roots<Float>& z) {
+template <class T>
+bool WarmStart(std::span<const Complex> start, int m, Roots<T>& z) {
   if (static_cast<int>(start.size()) < m) return false;
   std::array<int, MaxOrder + 1> order{};
   const int count = std::min(static_cast<int>(start.size()), MaxOrder);
@@ -178,12 +179,12 @@ bool WarmStart(std::span<const Complex> start, int m, Roots<Float>& z) {
   }
   int j = 0;
   for (int k = 0; k < count; ++k)
-    if (keep[k]) z[j++] = {start[k].Re, start[k].Im};
+    if (keep[k]) z[j++] = {static_cast<T>(start[k].Re), static_cast<T>(start[k].Im)};
   for (int k = 0; k < m; ++k) {
-    const Float nudge = Float(1e-6) * (1 + Abs(z[k]));
+    const T nudge = T(1e-6) * (1 + Abs(z[k]));
     if (std::fabs(z[k].im) < nudge) z[k].im += (k % 2 == 0 ? nudge : -nudge);
     for (int i = 0; i < k; ++i)
-      if (Norm(z[k] - z[i]) < nudge * nudge) z[k] = z[k] + Z<Float>{nudge, nudge * (k + 1)};
+      if (Norm(z[k] - z[i]) < nudge * nudge) z[k] = z[k] + Z<T>{nudge, nudge * (k + 1)};
   }
   return true;
 }
@@ -651,6 +652,47 @@ void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, Compl
       roots[r.low + k + 1] = {static_cast<Float>(z[k].re), static_cast<Float>(z[k].im)};
 }
 
+namespace {
+
+// The roots of a (degree m) to the precision of the plain evaluation:
+// from the neighbouring roots the iteration settles in a few sweeps; where
+// it does not, from the circle. It runs in T.
+template <class T>
+bool PlainAberthIn(const Coefficients<T>& a, int m, std::span<const Complex> start, Roots<T>& z,
+                   Sizes<T>& error) {
+  constexpr int WarmIterations = 50, ColdIterations = 500;
+  if (WarmStart(start, m, z) && Aberth(a, m, z, WarmIterations, error)) return true;
+  ColdStart(a, m, z);
+  return Aberth(a, m, z, ColdIterations, error);
+}
+
+// The plain iteration in double wherever double holds the coefficients:
+// in the extended build its arithmetic is several times faster than the
+// x87's, and the accurate iteration and the polish after it carry the
+// roots to the precision of Float all the same.
+bool PlainAberth(const Coefficients<Float>& a, int m, std::span<const Complex> start,
+                 Roots<Float>& z, Sizes<Float>& error) {
+  if constexpr (!std::is_same_v<Float, double>) {
+    const bool fits = std::all_of(a.begin(), a.begin() + m + 1, [](const Z<Float>& c) {
+      SplitValue v;
+      return SplitExactly(c.re, v) && SplitExactly(c.im, v);
+    });
+    if (fits) {
+      Coefficients<double> ad{};
+      for (int i = 0; i <= m; ++i)
+        ad[i] = {static_cast<double>(a[i].re), static_cast<double>(a[i].im)};
+      Roots<double> zd{};
+      Sizes<double> ed{};
+      if (!PlainAberthIn(ad, m, start, zd, ed)) return false;
+      for (int k = 0; k < m; ++k) z[k] = {zd[k].re, zd[k].im}, error[k] = ed[k];
+      return true;
+    }
+  }
+  return PlainAberthIn(a, m, start, z, error);
+}
+
+}  // namespace
+
 bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*maxIter*/,
                    int& numRoots, ComplexVector& roots, std::span<const Complex> start) {
   if (degree <= 0 || degree > MaxOrder) return false;
@@ -667,16 +709,8 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
       a[i] = Scaled<Float>(poly[low + i], reduced.shift);
       aw[i] = Scaled<Wide>(poly[low + i], reduced.shift);
     }
-    // From the neighbouring roots the iteration settles in a few sweeps;
-    // where it does not, from the circle.
-    constexpr int WarmIterations = 50, ColdIterations = 500;
     Sizes<Float> error{};
-    bool settled = WarmStart(start, m, z) && Aberth(a, m, z, WarmIterations, error);
-    if (!settled) {
-      ColdStart(a, m, z);
-      settled = Aberth(a, m, z, ColdIterations, error);
-    }
-    if (!settled) return false;
+    if (!PlainAberth(a, m, start, z, error)) return false;
     // A root whose disc (the bound on its distance to a true root) lies
     // well inside the way to its nearest neighbour is isolated: Newton
     // steps on the accurate value take it the rest of the way. Where discs
