@@ -7,8 +7,9 @@ namespace tarq {
 
 namespace {
 
-// The type of the final iterations: long double in both builds, so that the
-// double build's roots are rounded to double only at the end.
+// Long double in both builds: the sizes of the final steps, and a multiple
+// root's refinement on its derivative, want more than double's precision
+// in the double build.
 using Wide = long double;
 
 // A complex number for the iteration: plain operations, no NaN recovery.
@@ -283,13 +284,13 @@ inline bool SplitExactly(Float x, SplitValue& v) {
 }
 
 // p(z) in double-double arithmetic (106 bits) on fused multiply-adds: in
-// the extended build, several times faster than the compensated scheme on
-// the x87 unit, whose eight registers it overflows. p comes back rounded to
+// the extended build about twice as fast as the compensated scheme on the
+// x87 unit, whose eight registers that scheme overflows. p comes back rounded to
 // Float, the derivatives as CompensatedHorner gives them. False where the
 // coefficients or the point do not fit.
 template <class Fma>
-inline bool DoubleDoubleHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes,
-                               int m, Z<Float> z, Fma fma, Accurate& out) {
+inline bool DoubleDoubleHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
+                               Z<Float> z, Fma fma, Accurate& out) {
   using D = double;
   using Pair = SplitValue;
   const auto twoSum = [](D x, D y) {
@@ -359,8 +360,8 @@ bool MachineHasFma() {
   return has;
 }
 #else
-Accurate FusedCompensatedHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes,
-                                int m, Z<Float> z) {
+Accurate FusedCompensatedHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
+                                Z<Float> z) {
   return CompensatedHorner<false>(a, sizes, m, z);
 }
 bool FusedDoubleDoubleHorner(const Coefficients<Float>&, const Sizes<Derivative>&, int, Z<Float>,
@@ -530,16 +531,6 @@ Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Sizes<T>& err
     if (!std::isfinite(radius[k])) radius[k] = 0;
   }
   return radius;
-}
-
-// True when every root's disc is within a few units in the last place of
-// T: no root is uncertain, and no two can be one multiple root.
-template <class T>
-bool AllCertain(int m, const Roots<T>& z, const Sizes<T>& radius) {
-  constexpr T eps = std::numeric_limits<T>::epsilon();
-  for (int k = 0; k < m; ++k)
-    if (!(radius[k] <= 4 * eps * Abs(z[k]))) return false;
-  return true;
 }
 
 // Roots whose discs (`radius`, from InclusionRadii) overlap are one

@@ -3,14 +3,20 @@
 //
 // Aberth–Ehrlich simultaneous iteration improves all roots at once, so no
 // deflation error accumulates and no starting guess can trap it. It runs in
-// the build's Float, then (in the double build) a few more sweeps in long
-// double; each root is then polished by a few Newton steps in Float on the
-// polynomial as passed, its value computed as if in twice the precision of
-// Float (compensated Horner), so that the roots end within rounding of the
-// exact ones. Roots that agree to within their error bounds (a multiple
-// root split by rounding) are taken as one multiple root, refined on the
-// derivative of the right order, so that the polynomial rebuilt from the
-// roots agrees with the one passed to a few units in its last place.
+// double (in the extended build too, where double holds the coefficients:
+// its arithmetic is several times faster than the x87's) to the precision
+// of that evaluation. A root whose error bound then lies well inside the
+// way to its nearest neighbour is polished by a few Newton steps in Float on
+// the polynomial as passed, its value computed in about twice the precision
+// of Float (compensated Horner; in the extended build on a machine with
+// fused multiply-adds, double-double arithmetic of 106 bits), so that it
+// ends within rounding of the exact root. Roots whose bounds crowd each other (ill-conditioned
+// ones, which rounding may have paired off wrongly, and multiple roots
+// split by rounding) go on with Aberth sweeps on that accurate value; those
+// that still agree to within their bounds are taken as one multiple root,
+// refined on the derivative of the right order, so that the polynomial
+// rebuilt from the roots agrees with the one passed to a few units in its
+// last place.
 //
 // Its conventions are those of FindRoots: leading coefficients below 1E-15
 // in modulus are dropped, roots at exactly 0 are taken out first, the roots
