@@ -43,13 +43,14 @@ inline Complex CMul(const Complex& a, const Complex& b) {
   return {a.Re * b.Re - a.Im * b.Im, a.Im * b.Re + a.Re * b.Im};
 }
 
-// A / B as A times the conjugate of B over the square of CAbs(B).
-inline Complex CDiv(const Complex& a, const Complex& b) {
+// A / B as A times the conjugate of B over the square of CAbs(B); absB is
+// CAbs(B) where the caller has it already.
+inline Complex CDiv(const Complex& a, const Complex& b, Float absB) {
   const Complex p = CMul(a, CConj(b));
-  const Float m = CAbs(b);
-  const Float d = m * m;
+  const Float d = absB * absB;
   return {p.Re / d, p.Im / d};
 }
+inline Complex CDiv(const Complex& a, const Complex& b) { return CDiv(a, b, CAbs(b)); }
 
 namespace detail {
 

@@ -30,8 +30,11 @@ Complex LaguerreStep(int n, const PolyValue& v, const Complex& root, int iterati
   const Complex s = CSqrt(CSub(g, h));
   const Complex d1 = CAdd(v.P1, s);
   const Complex d2 = CSub(v.P1, s);
-  const Complex& d = CAbs(d1) > CAbs(d2) ? d1 : d2;
-  if (CAbs(d) < Tiny) {
+  const Float abs1 = CAbs(d1), abs2 = CAbs(d2);
+  const bool first = abs1 > abs2;
+  const Complex& d = first ? d1 : d2;
+  const Float absD = first ? abs1 : abs2;  // CAbs(d), taken once
+  if (absD < Tiny) {
     if (CAbs(v.P) > Tiny) {
       // No root here, yet P' and P'' vanish: step out of the flat point.
       const Float m = 1 + CAbs(root);
@@ -40,7 +43,7 @@ Complex LaguerreStep(int n, const PolyValue& v, const Complex& root, int iterati
     }
     return {0, 0};
   }
-  return CDiv({nf * v.P.Re, nf * v.P.Im}, d);
+  return CDiv({nf * v.P.Re, nf * v.P.Im}, d, absD);
 }
 
 void FindOneRoot(int n, const ComplexVector& poly, const Complex& guess, Float tol, int maxIter,
