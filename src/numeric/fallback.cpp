@@ -376,12 +376,10 @@ bool MachineHasFma() { return false; }
 Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
                              Z<Float> z) {
   if (MachineHasFma()) {
-    if constexpr (std::is_same_v<Float, double>) {
-      return FusedCompensatedHorner(a, sizes, m, z);
-    } else {
-      Accurate h;
-      if (FusedDoubleDoubleHorner(a, sizes, m, z, h)) return h;
-    }
+    // (A plain if: both forms stay compiled in both builds.)
+    if (std::is_same_v<Float, double>) return FusedCompensatedHorner(a, sizes, m, z);
+    Accurate h;
+    if (FusedDoubleDoubleHorner(a, sizes, m, z, h)) return h;
   }
   return CompensatedHorner<false>(a, sizes, m, z);
 }
