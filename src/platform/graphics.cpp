@@ -365,9 +365,77 @@ void Graphics::Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, 
   }
 }
 
+namespace {
+
+// The largest radius whose outline offsets are kept.
+constexpr int kMaxKeptRadius = 2048;
+
+// The whole number nearest v, where no rounding of v by the centre it is
+// added to can change it: about a centre below 2^31 the sum is exact to
+// 2^-22, so v must not lie within a millionth of a half.
+bool NearestWhole(double v, int& n) {
+  if (std::fabs(v - std::floor(v) - 0.5) < 1e-6) return false;
+  n = static_cast<int>(std::lround(v));
+  return true;
+}
+
+// The pixels Outline plots for the full ellipse with whole radii about a
+// whole centre, as offsets from that centre: its steps are offsets from
+// the centre already, so each rounded point is the centre plus the
+// rounded offset. False where a point lies too near a half for that.
+bool AddOutlineOffsets(int rx, int ry, std::vector<std::pair<int, int>>& points) {
+  const double drx = rx, dry = ry;
+  for (int k = -rx; k <= rx; ++k) {
+    const double t = rx == 0 ? 0.0 : k / drx;
+    int n = 0;
+    if (!NearestWhole(dry * std::sqrt(std::max(0.0, 1.0 - t * t)), n)) return false;
+    points.push_back({k, -n});
+    points.push_back({k, n});
+  }
+  for (int k = -ry; k <= ry; ++k) {
+    const double t = ry == 0 ? 0.0 : k / dry;
+    int n = 0;
+    if (!NearestWhole(drx * std::sqrt(std::max(0.0, 1.0 - t * t)), n)) return false;
+    points.push_back({-n, k});
+    points.push_back({n, k});
+  }
+  points.insert(points.end(), {{rx, 0}, {-rx, 0}, {0, -ry}, {0, ry}});
+  return true;
+}
+
+}  // namespace
+
+// A plot draws thousands of small circles of one or two sizes: their
+// outlines are worked out once, as offsets from the centre.
+const Graphics::CircleOffsets* Graphics::OffsetsOf(int rx, int ry, bool thick) {
+  if (rx < 0 || ry < 0 || rx > kMaxKeptRadius || ry > kMaxKeptRadius) return nullptr;
+  for (const CircleOffsets& c : circles_)
+    if (c.Rx == rx && c.Ry == ry && c.Thick == thick) return &c;
+  CircleOffsets c{rx, ry, thick, {}};
+  bool exact = true;
+  for (int d = thick ? -1 : 0; d <= (thick ? 1 : 0) && exact; ++d)
+    exact = AddOutlineOffsets(std::max(0, rx + d), std::max(0, ry + d), c.Points);
+  if (exact) {
+    std::sort(c.Points.begin(), c.Points.end());
+    c.Points.erase(std::unique(c.Points.begin(), c.Points.end()), c.Points.end());
+  } else {
+    c.Points.clear();
+  }
+  circles_.push_back(std::move(c));
+  return &circles_.back();
+}
+
 void Graphics::Circle(int x, int y, int r) {
   const double ry = RoundPixel(static_cast<double>(r) * aspectX_ / 10000);
-  EllipseAt(x, y, r, ry);
+  const bool thick = line_.Thickness == gfx::ThickWidth;
+  const CircleOffsets* kept = OffsetsOf(r, static_cast<int>(ry), thick);
+  if (kept == nullptr || kept->Points.empty()) {
+    EllipseAt(x, y, r, ry);
+    return;
+  }
+  if (record_ != nullptr) record_->push_back(DrawCall::Ellipse(x, y, r, ry, thick));
+  for (const auto& [dx, dy] : kept->Points)
+    Plot(static_cast<long long>(x) + dx, static_cast<long long>(y) + dy);
 }
 
 // The stroked font scales its grid by size / 2 pixels a unit.

@@ -15,6 +15,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/drawing_record.h"
 #include "platform/environment.h"
@@ -136,6 +138,15 @@ class Graphics {
   void StrokeLine(long long x1, long long y1, long long x2, long long y2, unsigned pattern,
                   bool thick);
   void Outline(double cx, double cy, double rx, double ry, int startAngle, int endAngle);
+  // The pixels of Outline's full ellipse about a whole pixel with whole
+  // radii, as offsets from the centre; empty where they do not follow
+  // from the radii alone.
+  struct CircleOffsets {
+    int Rx = 0, Ry = 0;
+    bool Thick = false;
+    std::vector<std::pair<int, int>> Points;
+  };
+  const CircleOffsets* OffsetsOf(int rx, int ry, bool thick);
   unsigned Pattern() const;
 
   const Environment& env_;
@@ -152,6 +163,7 @@ class Graphics {
   bool fontRegistered_ = false;
   bool thick_ = false;  // the brush of the line being drawn
   DrawingRecord* record_ = nullptr;
+  std::vector<CircleOffsets> circles_;  // the few radii a plot uses
 };
 
 }  // namespace tarq
