@@ -108,18 +108,34 @@ void BM_Batch_EncodeJsonSvgPng(benchmark::State& st) {
 }
 BENCHMARK(BM_Batch_EncodeJsonSvgPng)->Unit(benchmark::kMillisecond);
 
-void BM_Batch_JsonSvgPng(benchmark::State& st) {
+// The whole run, as `tarq --batch E.XFR --loci 100 --json --svg --png`
+// runs it. Each run writes new files: the previous run's outputs are
+// removed outside the timing, since freeing a replaced file's blocks is
+// the file system's work, and on a file system mounted with `discard` it
+// waits for the disk. The second form replaces them and times that too.
+void WholeRun(benchmark::State& st, bool replacing) {
   const std::string d = Place().Dir;
-  const std::vector<std::string> args{"--batch", Place().File,  "--loci", "100",
-                                      "--json",  d + "/e.json", "--svg",  d + "/e.svg",
-                                      "--png",   d + "/e.png"};
+  const std::vector<std::string> targets{d + "/e.json", d + "/e.svg", d + "/e.png"};
+  const std::vector<std::string> args{"--batch",  Place().File, "--loci",   "100",   "--json",
+                                      targets[0], "--svg",      targets[1], "--png", targets[2]};
   std::FILE* devnull = std::fopen("/dev/null", "w");
   ProcessEnvironment env;
-  for (auto _ : st)
+  for (auto _ : st) {
+    if (!replacing) {
+      st.PauseTiming();
+      for (const std::string& t : targets) std::filesystem::remove(t);
+      st.ResumeTiming();
+    }
     if (RunBatch(args, devnull, devnull, env) != 0) st.SkipWithError("the batch run failed");
+  }
   std::fclose(devnull);
 }
+
+void BM_Batch_JsonSvgPng(benchmark::State& st) { WholeRun(st, false); }
 BENCHMARK(BM_Batch_JsonSvgPng)->Unit(benchmark::kMillisecond);
+
+void BM_Batch_JsonSvgPngReplacing(benchmark::State& st) { WholeRun(st, true); }
+BENCHMARK(BM_Batch_JsonSvgPngReplacing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarq

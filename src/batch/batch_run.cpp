@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <optional>
+#include <system_error>
 
 #include "batch/batch_options.h"
 #include "batch/engine.h"
@@ -53,6 +55,18 @@ struct Outputs {
   }
 };
 
+// The analysis reads only the system and the gain limit: it is worked out
+// on a thread of its own while the loci are calculated, or after them
+// where no thread can be started.
+std::future<LocusAnalysis> AnalysisBeside(const ProgramState& state) {
+  auto work = [tf = state.Tf, limit = state.GainLimit] { return AnalysisOf(tf, limit); };
+  try {
+    return std::async(std::launch::async, work);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, work);
+  }
+}
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
@@ -73,12 +87,13 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   std::string error;
   if (!ReadSystem(files, o.Input, state, error)) return report.Fail(kFailed, error);
   ApplySettings(o, state);
+  std::future<LocusAnalysis> analysis = AnalysisBeside(state);
   std::string message;
   const LocusStatus status = Calculate(state, message);
   if (!RanToEnd(status)) return report.Fail(kFailed, message);
   if (!message.empty()) report.Note(message);
 
-  LocusResults results = ResultsOf(state);
+  LocusResults results = ResultsOf(state, analysis.get());
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
 
   Outputs outputs;

@@ -1,5 +1,7 @@
 #include "export/json_export.h"
 
+#include <utility>
+
 #include "export/number_text.h"
 
 namespace tarq {
@@ -34,7 +36,11 @@ class Json {
     text_ += value;
     return *this;
   }
-  Json& Number(std::optional<Float> x) { return Raw(JsonNumber(x)); }
+  Json& Number(std::optional<Float> x) {
+    Separate();
+    AppendJsonNumber(text_, x);
+    return *this;
+  }
   Json& Bool(bool b) { return Raw(b ? "true" : "false"); }
   Json& String(const char* s) { return Raw(std::string("\"") + s + "\""); }
   Json& Point(const Complex& z) { return Open('[').Number(z.Re).Number(z.Im).Close(']'); }
@@ -43,7 +49,13 @@ class Json {
     for (Float x : xs) Number(x);
     return Close(']');
   }
-  std::string Text() const { return text_ + "\n"; }
+  // Room for what is to come, so that a long text is not copied as it
+  // grows.
+  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
+  std::string Text() && {
+    text_ += '\n';
+    return std::move(text_);
+  }
 
  private:
   void Separate() {
@@ -123,6 +135,10 @@ void Analysis(Json& j, const LocusAnalysis& a) {
 
 std::string ResultsJson(const LocusResults& r) {
   Json j;
+  // A locus point takes some 45 characters, the rest a few thousand.
+  std::size_t points = 0;
+  for (const auto& row : r.Rows) points += row.size() + 1;
+  j.Reserve(48 * points + 8192);
   j.Open('{');
   j.Key("system").Open('{');
   j.Key("numerator").Numbers(r.Numerator);
@@ -164,7 +180,7 @@ std::string ResultsJson(const LocusResults& r) {
     j.Close('}');
   }
   j.Close('}');
-  return j.Text();
+  return std::move(j).Text();
 }
 
 }  // namespace tarq

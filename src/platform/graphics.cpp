@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "build.h"
 
@@ -188,6 +189,13 @@ void Graphics::Close() {
     display_->SetPointerReadout(nullptr);
     display_->Close();
   }
+}
+
+Framebuffer Graphics::TakeScreen() {
+  Close();
+  Framebuffer taken = std::move(screen_);
+  screen_ = Framebuffer{};
+  return taken;
 }
 
 void Graphics::SetPointerReadout(const PointerReadout* readout) {

@@ -127,6 +127,9 @@ class Graphics {
   void PutPixel(int x, int y, int colour) { screen_.Set(x, y, colour); }
 
   const Framebuffer& Screen() const { return screen_; }
+  // Closes the screen and hands its framebuffer over, the kernel keeping
+  // none: for a picture drawn only to be kept.
+  Framebuffer TakeScreen();
 
   // Every line, ellipse and text drawn from now on is also appended to
   // `record` (nullptr stops recording). The pixels are the same either way.
