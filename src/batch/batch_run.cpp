@@ -5,6 +5,7 @@
 #include <future>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 #include "batch/batch_options.h"
 #include "batch/engine.h"
@@ -55,11 +56,11 @@ struct Outputs {
   }
 };
 
-// The analysis reads only the system and the gain limit: it is worked out
-// on a thread of its own while the loci are calculated, or after them
-// where no thread can be started.
-std::future<LocusAnalysis> AnalysisBeside(const ProgramState& state) {
-  auto work = [tf = state.Tf, limit = state.GainLimit] { return AnalysisOf(tf, limit); };
+// Work that needs nothing but what it is given, done on a thread of its
+// own while the caller goes on, or when asked for where no thread can be
+// started.
+template <class Work>
+std::future<std::invoke_result_t<Work>> Beside(Work work) {
   try {
     return std::async(std::launch::async, work);
   } catch (const std::system_error&) {
@@ -87,7 +88,10 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   std::string error;
   if (!ReadSystem(files, o.Input, state, error)) return report.Fail(kFailed, error);
   ApplySettings(o, state);
-  std::future<LocusAnalysis> analysis = AnalysisBeside(state);
+  // The analysis reads only the system and the gain limit: it is worked
+  // out while the loci are calculated.
+  std::future<LocusAnalysis> analysis =
+      Beside([tf = state.Tf, limit = state.GainLimit] { return AnalysisOf(tf, limit); });
   std::string message;
   const LocusStatus status = Calculate(state, message);
   if (!RanToEnd(status)) return report.Fail(kFailed, message);
@@ -95,6 +99,12 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 
   LocusResults results = ResultsOf(state, analysis.get());
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
+
+  // The long texts of the results are built beside the picture, which is
+  // drawn and encoded here.
+  std::future<std::string> csv, json;
+  if (o.Csv) csv = Beside([&results] { return LociCsv(results); });
+  if (o.Json) json = Beside([&results] { return ResultsJson(results); });
 
   Outputs outputs;
   if (o.Listing) outputs.Add(*o.Listing, DosText(ListingLines(state)));
@@ -112,18 +122,20 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     if (kaldo.empty()) return report.Fail(kFailed, error);
     for (PlotterOutput& f : kaldo) outputs.Add(f.Path, std::move(f.Bytes));
   }
-  if (o.Csv) outputs.Add(*o.Csv, LociCsv(results));
-  if (o.Json) outputs.Add(*o.Json, ResultsJson(results));
+  std::string png, svg;
   if (o.Png || o.Svg) {
     std::optional<PlotPicture> picture = DrawPlotPicture(state, env, error);
     if (!picture) return report.Fail(kFailed, "no plot: " + error);
     if (o.Png) {
-      std::string png = PlotPng(*picture);
+      png = PlotPng(*picture);
       if (png.empty()) return report.Fail(kFailed, *o.Png + ": the PNG could not be encoded");
-      outputs.Add(*o.Png, std::move(png));
     }
-    if (o.Svg) outputs.Add(*o.Svg, PlotSvg(*picture));
+    if (o.Svg) svg = PlotSvg(*picture);
   }
+  if (o.Csv) outputs.Add(*o.Csv, csv.get());
+  if (o.Json) outputs.Add(*o.Json, json.get());
+  if (o.Png) outputs.Add(*o.Png, std::move(png));
+  if (o.Svg) outputs.Add(*o.Svg, std::move(svg));
   if (o.Report) outputs.Add("-", AnalysisReport(results, state.Set.UnitCircle));
 
   std::string failed;
