@@ -95,18 +95,34 @@ void BM_Batch_DrawPlot(benchmark::State& st) {
 }
 BENCHMARK(BM_Batch_DrawPlot)->Unit(benchmark::kMillisecond);
 
-void BM_Batch_EncodeJsonSvgPng(benchmark::State& st) {
-  ProcessEnvironment env;
-  std::string error;
-  const LocusResults results = ResultsOf(Calculated());
-  const PlotPicture picture = *DrawPlotPicture(Calculated(), env, error);
-  for (auto _ : st) {
-    benchmark::DoNotOptimize(ResultsJson(results));
-    benchmark::DoNotOptimize(PlotSvg(picture));
-    benchmark::DoNotOptimize(PlotPng(picture));
-  }
+struct Encoded {
+  LocusResults Results = ResultsOf(Calculated());
+  PlotPicture Picture = [] {
+    ProcessEnvironment env;
+    std::string error;
+    return *DrawPlotPicture(Calculated(), env, error);
+  }();
+};
+
+const Encoded& Parts() {
+  static const Encoded parts;
+  return parts;
 }
-BENCHMARK(BM_Batch_EncodeJsonSvgPng)->Unit(benchmark::kMillisecond);
+
+void BM_Batch_EncodeJson(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(ResultsJson(Parts().Results));
+}
+BENCHMARK(BM_Batch_EncodeJson)->Unit(benchmark::kMillisecond);
+
+void BM_Batch_EncodeSvg(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(PlotSvg(Parts().Picture));
+}
+BENCHMARK(BM_Batch_EncodeSvg)->Unit(benchmark::kMillisecond);
+
+void BM_Batch_EncodePng(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(PlotPng(Parts().Picture));
+}
+BENCHMARK(BM_Batch_EncodePng)->Unit(benchmark::kMillisecond);
 
 // The whole run, as `tarq --batch E.XFR --loci 100 --json --svg --png`
 // runs it. Each run writes new files: the previous run's outputs are

@@ -4,6 +4,9 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
@@ -415,34 +418,49 @@ bool AddOutlineOffsets(int rx, int ry, std::vector<std::pair<int, int>>& points)
 
 // A plot draws thousands of small circles of one or two sizes: their
 // outlines are worked out once, as offsets from the centre.
-const Graphics::CircleOffsets* Graphics::OffsetsOf(int rx, int ry, bool thick) {
-  if (rx < 0 || ry < 0 || rx > kMaxKeptRadius || ry > kMaxKeptRadius) return nullptr;
+const Graphics::CircleOffsets& Graphics::CircleOf(int r, bool thick) {
   for (const CircleOffsets& c : circles_)
-    if (c.Rx == rx && c.Ry == ry && c.Thick == thick) return &c;
-  CircleOffsets c{rx, ry, thick, {}};
-  bool exact = true;
-  for (int d = thick ? -1 : 0; d <= (thick ? 1 : 0) && exact; ++d)
-    exact = AddOutlineOffsets(std::max(0, rx + d), std::max(0, ry + d), c.Points);
-  if (exact) {
+    if (c.R == r && c.AspectX == aspectX_ && c.Thick == thick) return c;
+  CircleOffsets c;
+  c.R = r;
+  c.AspectX = aspectX_;
+  c.Thick = thick;
+  c.Ry = RoundPixel(static_cast<double>(r) * aspectX_ / 10000);
+  const int ry = static_cast<int>(c.Ry);
+  if (r >= 0 && ry >= 0 && r <= kMaxKeptRadius && ry <= kMaxKeptRadius) {
+    bool exact = true;
+    for (int d = thick ? -1 : 0; d <= (thick ? 1 : 0) && exact; ++d)
+      exact = AddOutlineOffsets(std::max(0, r + d), std::max(0, ry + d), c.Points);
     std::sort(c.Points.begin(), c.Points.end());
     c.Points.erase(std::unique(c.Points.begin(), c.Points.end()), c.Points.end());
-  } else {
-    c.Points.clear();
+    if (!exact) c.Points.clear();
+    for (const auto& [dx, dy] : c.Points) {
+      c.ReachX = std::max(c.ReachX, std::abs(dx));
+      c.ReachY = std::max(c.ReachY, std::abs(dy));
+    }
   }
   circles_.push_back(std::move(c));
-  return &circles_.back();
+  return circles_.back();
 }
 
 void Graphics::Circle(int x, int y, int r) {
-  const double ry = RoundPixel(static_cast<double>(r) * aspectX_ / 10000);
   const bool thick = line_.Thickness == gfx::ThickWidth;
-  const CircleOffsets* kept = OffsetsOf(r, static_cast<int>(ry), thick);
-  if (kept == nullptr || kept->Points.empty()) {
-    EllipseAt(x, y, r, ry);
+  const CircleOffsets& c = CircleOf(r, thick);
+  if (c.Points.empty()) {
+    EllipseAt(x, y, r, c.Ry);
     return;
   }
-  if (record_ != nullptr) record_->push_back(DrawCall::Ellipse(x, y, r, ry, thick));
-  for (const auto& [dx, dy] : kept->Points)
+  if (record_ != nullptr) record_->push_back(DrawCall::Ellipse(x, y, r, c.Ry, thick));
+  if (x >= c.ReachX && y >= c.ReachY && x < screen_.Width - c.ReachX &&
+      y < screen_.Height - c.ReachY) {
+    // Wholly on the screen: no pixel needs its own test.
+    std::uint8_t* centre = screen_.Pixels.data() + static_cast<std::size_t>(y) * screen_.Width + x;
+    for (const auto& [dx, dy] : c.Points)
+      centre[static_cast<std::ptrdiff_t>(dy) * screen_.Width + dx] =
+          static_cast<std::uint8_t>(colour_);
+    return;
+  }
+  for (const auto& [dx, dy] : c.Points)
     Plot(static_cast<long long>(x) + dx, static_cast<long long>(y) + dy);
 }
 

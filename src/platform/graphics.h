@@ -141,15 +141,18 @@ class Graphics {
   void StrokeLine(long long x1, long long y1, long long x2, long long y2, unsigned pattern,
                   bool thick);
   void Outline(double cx, double cy, double rx, double ry, int startAngle, int endAngle);
-  // The pixels of Outline's full ellipse about a whole pixel with whole
-  // radii, as offsets from the centre; empty where they do not follow
-  // from the radii alone.
+  // A circle of radius R as Circle draws it: its vertical radius, and the
+  // pixels of Outline's full ellipse as offsets from the centre, which
+  // reach at most ReachX and ReachY from it. No points where they do not
+  // follow from the radii alone.
   struct CircleOffsets {
-    int Rx = 0, Ry = 0;
+    int R = 0, AspectX = 0;
     bool Thick = false;
+    double Ry = 0;
+    int ReachX = 0, ReachY = 0;
     std::vector<std::pair<int, int>> Points;
   };
-  const CircleOffsets* OffsetsOf(int rx, int ry, bool thick);
+  const CircleOffsets& CircleOf(int r, bool thick);
   unsigned Pattern() const;
 
   const Environment& env_;
