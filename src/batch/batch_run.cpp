@@ -57,15 +57,15 @@ struct Outputs {
 };
 
 // Work that needs nothing but what it is given, done on a thread of its
-// own while the caller goes on, or when asked for where no thread can be
-// started.
+// own while the caller goes on; when the caller has nothing to do
+// meanwhile, or where no thread can be started, it is done when asked for.
 template <class Work>
-std::future<std::invoke_result_t<Work>> Beside(Work work) {
+std::future<std::invoke_result_t<Work>> Beside(Work work, bool overlaps = true) {
   try {
-    return std::async(std::launch::async, work);
+    if (overlaps) return std::async(std::launch::async, work);
   } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, work);
   }
+  return std::async(std::launch::deferred, work);
 }
 
 }  // namespace
@@ -103,8 +103,9 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   // The long texts of the results are built beside the picture, which is
   // drawn and encoded here.
   std::future<std::string> csv, json;
-  if (o.Csv) csv = Beside([&results] { return LociCsv(results); });
-  if (o.Json) json = Beside([&results] { return ResultsJson(results); });
+  const bool picture = o.Png || o.Svg;
+  if (o.Csv) csv = Beside([&results] { return LociCsv(results); }, o.Json || picture);
+  if (o.Json) json = Beside([&results] { return ResultsJson(results); }, picture);
 
   Outputs outputs;
   if (o.Listing) outputs.Add(*o.Listing, DosText(ListingLines(state)));
@@ -122,19 +123,23 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     if (kaldo.empty()) return report.Fail(kFailed, error);
     for (PlotterOutput& f : kaldo) outputs.Add(f.Path, std::move(f.Bytes));
   }
-  std::string png, svg;
-  if (o.Png || o.Svg) {
-    std::optional<PlotPicture> picture = DrawPlotPicture(state, env, error);
-    if (!picture) return report.Fail(kFailed, "no plot: " + error);
-    if (o.Png) {
-      png = PlotPng(*picture);
-      if (png.empty()) return report.Fail(kFailed, *o.Png + ": the PNG could not be encoded");
-    }
-    if (o.Svg) svg = PlotSvg(*picture);
+  // The PNG is encoded beside the SVG; the picture outlives the encoding.
+  std::optional<PlotPicture> drawn;
+  std::future<std::string> png;
+  std::string svg;
+  if (picture) {
+    drawn = DrawPlotPicture(state, env, error);
+    if (!drawn) return report.Fail(kFailed, "no plot: " + error);
+    if (o.Png) png = Beside([&drawn] { return PlotPng(*drawn); }, o.Svg.has_value());
+    if (o.Svg) svg = PlotSvg(*drawn);
   }
   if (o.Csv) outputs.Add(*o.Csv, csv.get());
   if (o.Json) outputs.Add(*o.Json, json.get());
-  if (o.Png) outputs.Add(*o.Png, std::move(png));
+  if (o.Png) {
+    std::string bytes = png.get();
+    if (bytes.empty()) return report.Fail(kFailed, *o.Png + ": the PNG could not be encoded");
+    outputs.Add(*o.Png, std::move(bytes));
+  }
   if (o.Svg) outputs.Add(*o.Svg, std::move(svg));
   if (o.Report) outputs.Add("-", AnalysisReport(results, state.Set.UnitCircle));
 
