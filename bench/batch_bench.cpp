@@ -1,8 +1,9 @@
 // The batch mode on the degree-20 benchmark system (e: (s+1)(s^2+2s+2)
-// over ten complex pole pairs on a circle of radius 2, K = 1e6): the
-// calculation alone, and the whole run writing JSON, SVG and PNG, both
-// with 100 loci. The
-// difference is what the outputs cost.
+// over ten complex pole pairs on a circle of radius 2, K = 1e6), with 100
+// loci: the calculation alone, the analysis, the drawing and each encoder
+// on their own, and the whole run writing JSON, SVG and PNG. The whole run
+// less the calculation is what the outputs cost; the analysis and the
+// encoders run beside the calculation and the drawing there.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
