@@ -1,8 +1,9 @@
 // The batch mode on the degree-20 benchmark system (e: (s+1)(s^2+2s+2)
-// over ten complex pole pairs on a circle of radius 2, K = 1e6): the
-// calculation alone, and the whole run writing JSON, SVG and PNG, both
-// with 100 loci. The
-// difference is what the outputs cost.
+// over ten complex pole pairs on a circle of radius 2, K = 1e6), with 100
+// loci: the calculation alone, the analysis, the drawing and each encoder
+// on their own, and the whole run writing JSON, SVG and PNG. The whole run
+// less the calculation is what the outputs cost; the analysis and the
+// encoders run beside the calculation and the drawing there.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -95,31 +96,63 @@ void BM_Batch_DrawPlot(benchmark::State& st) {
 }
 BENCHMARK(BM_Batch_DrawPlot)->Unit(benchmark::kMillisecond);
 
-void BM_Batch_EncodeJsonSvgPng(benchmark::State& st) {
-  ProcessEnvironment env;
-  std::string error;
-  const LocusResults results = ResultsOf(Calculated());
-  const PlotPicture picture = *DrawPlotPicture(Calculated(), env, error);
-  for (auto _ : st) {
-    benchmark::DoNotOptimize(ResultsJson(results));
-    benchmark::DoNotOptimize(PlotSvg(picture));
-    benchmark::DoNotOptimize(PlotPng(picture));
-  }
-}
-BENCHMARK(BM_Batch_EncodeJsonSvgPng)->Unit(benchmark::kMillisecond);
+struct Encoded {
+  LocusResults Results = ResultsOf(Calculated());
+  PlotPicture Picture = [] {
+    ProcessEnvironment env;
+    std::string error;
+    return *DrawPlotPicture(Calculated(), env, error);
+  }();
+};
 
-void BM_Batch_JsonSvgPng(benchmark::State& st) {
+const Encoded& Parts() {
+  static const Encoded parts;
+  return parts;
+}
+
+void BM_Batch_EncodeJson(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(ResultsJson(Parts().Results));
+}
+BENCHMARK(BM_Batch_EncodeJson)->Unit(benchmark::kMillisecond);
+
+void BM_Batch_EncodeSvg(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(PlotSvg(Parts().Picture));
+}
+BENCHMARK(BM_Batch_EncodeSvg)->Unit(benchmark::kMillisecond);
+
+void BM_Batch_EncodePng(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(PlotPng(Parts().Picture));
+}
+BENCHMARK(BM_Batch_EncodePng)->Unit(benchmark::kMillisecond);
+
+// The whole run, as `tarq --batch E.XFR --loci 100 --json --svg --png`
+// runs it. Each run writes new files: the previous run's outputs are
+// removed outside the timing, since freeing a replaced file's blocks is
+// the file system's work, and on a file system mounted with `discard` it
+// waits for the disk. The second form replaces them and times that too.
+void WholeRun(benchmark::State& st, bool replacing) {
   const std::string d = Place().Dir;
-  const std::vector<std::string> args{"--batch", Place().File,  "--loci", "100",
-                                      "--json",  d + "/e.json", "--svg",  d + "/e.svg",
-                                      "--png",   d + "/e.png"};
+  const std::vector<std::string> targets{d + "/e.json", d + "/e.svg", d + "/e.png"};
+  const std::vector<std::string> args{"--batch",  Place().File, "--loci",   "100",   "--json",
+                                      targets[0], "--svg",      targets[1], "--png", targets[2]};
   std::FILE* devnull = std::fopen("/dev/null", "w");
   ProcessEnvironment env;
-  for (auto _ : st)
+  for (auto _ : st) {
+    if (!replacing) {
+      st.PauseTiming();
+      for (const std::string& t : targets) std::filesystem::remove(t);
+      st.ResumeTiming();
+    }
     if (RunBatch(args, devnull, devnull, env) != 0) st.SkipWithError("the batch run failed");
+  }
   std::fclose(devnull);
 }
+
+void BM_Batch_JsonSvgPng(benchmark::State& st) { WholeRun(st, false); }
 BENCHMARK(BM_Batch_JsonSvgPng)->Unit(benchmark::kMillisecond);
+
+void BM_Batch_JsonSvgPngReplacing(benchmark::State& st) { WholeRun(st, true); }
+BENCHMARK(BM_Batch_JsonSvgPngReplacing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarq

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <optional>
+#include <system_error>
+#include <type_traits>
 
 #include "batch/batch_options.h"
 #include "batch/engine.h"
@@ -53,6 +56,18 @@ struct Outputs {
   }
 };
 
+// Work that needs nothing but what it is given, done on a thread of its
+// own while the caller goes on; when the caller has nothing to do
+// meanwhile, or where no thread can be started, it is done when asked for.
+template <class Work>
+std::future<std::invoke_result_t<Work>> Beside(Work work, bool overlaps = true) {
+  try {
+    if (overlaps) return std::async(std::launch::async, work);
+  } catch (const std::system_error&) {
+  }
+  return std::async(std::launch::deferred, work);
+}
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
@@ -73,13 +88,24 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   std::string error;
   if (!ReadSystem(files, o.Input, state, error)) return report.Fail(kFailed, error);
   ApplySettings(o, state);
+  // The analysis reads only the system and the gain limit: it is worked
+  // out while the loci are calculated.
+  std::future<LocusAnalysis> analysis =
+      Beside([tf = state.Tf, limit = state.GainLimit] { return AnalysisOf(tf, limit); });
   std::string message;
   const LocusStatus status = Calculate(state, message);
   if (!RanToEnd(status)) return report.Fail(kFailed, message);
   if (!message.empty()) report.Note(message);
 
-  LocusResults results = ResultsOf(state);
+  LocusResults results = ResultsOf(state, analysis.get());
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
+
+  // The long texts of the results are built beside the picture, which is
+  // drawn and encoded here.
+  std::future<std::string> csv, json;
+  const bool picture = o.Png || o.Svg;
+  if (o.Csv) csv = Beside([&results] { return LociCsv(results); }, o.Json || picture);
+  if (o.Json) json = Beside([&results] { return ResultsJson(results); }, picture);
 
   Outputs outputs;
   if (o.Listing) outputs.Add(*o.Listing, DosText(ListingLines(state)));
@@ -97,18 +123,24 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     if (kaldo.empty()) return report.Fail(kFailed, error);
     for (PlotterOutput& f : kaldo) outputs.Add(f.Path, std::move(f.Bytes));
   }
-  if (o.Csv) outputs.Add(*o.Csv, LociCsv(results));
-  if (o.Json) outputs.Add(*o.Json, ResultsJson(results));
-  if (o.Png || o.Svg) {
-    std::optional<PlotPicture> picture = DrawPlotPicture(state, env, error);
-    if (!picture) return report.Fail(kFailed, "no plot: " + error);
-    if (o.Png) {
-      std::string png = PlotPng(*picture);
-      if (png.empty()) return report.Fail(kFailed, *o.Png + ": the PNG could not be encoded");
-      outputs.Add(*o.Png, std::move(png));
-    }
-    if (o.Svg) outputs.Add(*o.Svg, PlotSvg(*picture));
+  // The PNG is encoded beside the SVG; the picture outlives the encoding.
+  std::optional<PlotPicture> drawn;
+  std::future<std::string> png;
+  std::string svg;
+  if (picture) {
+    drawn = DrawPlotPicture(state, env, error);
+    if (!drawn) return report.Fail(kFailed, "no plot: " + error);
+    if (o.Png) png = Beside([&drawn] { return PlotPng(*drawn); }, o.Svg.has_value());
+    if (o.Svg) svg = PlotSvg(*drawn);
   }
+  if (o.Csv) outputs.Add(*o.Csv, csv.get());
+  if (o.Json) outputs.Add(*o.Json, json.get());
+  if (o.Png) {
+    std::string bytes = png.get();
+    if (bytes.empty()) return report.Fail(kFailed, *o.Png + ": the PNG could not be encoded");
+    outputs.Add(*o.Png, std::move(bytes));
+  }
+  if (o.Svg) outputs.Add(*o.Svg, std::move(svg));
   if (o.Report) outputs.Add("-", AnalysisReport(results, state.Set.UnitCircle));
 
   std::string failed;

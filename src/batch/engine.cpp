@@ -1,6 +1,7 @@
 #include "batch/engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "entry/tf_file.h"
 #include "export/plotter_files.h"
@@ -106,7 +107,16 @@ std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const ProgramState&
   return out;
 }
 
+LocusAnalysis AnalysisOf(const TransferFunction& tf, Float gainLimit) {
+  return Analyse(Coefficients(tf.NumCoef, tf.NumOrder), Coefficients(tf.DenCoef, tf.DenOrder),
+                 gainLimit);
+}
+
 LocusResults ResultsOf(const ProgramState& state) {
+  return ResultsOf(state, AnalysisOf(state.Tf, state.GainLimit));
+}
+
+LocusResults ResultsOf(const ProgramState& state, LocusAnalysis analysis) {
   LocusResults r;
   r.Numerator = Coefficients(state.Tf.NumCoef, state.Tf.NumOrder);
   r.Denominator = Coefficients(state.Tf.DenCoef, state.Tf.DenOrder);
@@ -130,7 +140,7 @@ LocusResults ResultsOf(const ProgramState& state) {
     if (!IsNoRoot(state.Loci[0][j])) r.Poles.push_back(state.Loci[0][j]);
   for (int j = 1; j <= std::clamp(state.ZeroCount, 0, MaxOrder); ++j)
     if (!IsNoRoot(state.ZeroList[j])) r.Zeros.push_back(state.ZeroList[j]);
-  r.Analysis = Analyse(r.Numerator, r.Denominator, state.GainLimit);
+  r.Analysis = std::move(analysis);
   return r;
 }
 

@@ -47,7 +47,14 @@ std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const ProgramState&
                                           const std::string& base, bool withCommandFile,
                                           std::string& error);
 
-// What the exports take from the state, the analysis included.
+// The analysis of a transfer function up to a gain limit. It reads
+// nothing the calculation writes, so it may be worked out while the loci
+// are calculated.
+LocusAnalysis AnalysisOf(const TransferFunction& tf, Float gainLimit);
+
+// What the exports take from the state, with the analysis given or, in
+// the first form, worked out.
 LocusResults ResultsOf(const ProgramState& state);
+LocusResults ResultsOf(const ProgramState& state, LocusAnalysis analysis);
 
 }  // namespace tarq

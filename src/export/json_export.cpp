@@ -1,5 +1,12 @@
 #include "export/json_export.h"
 
+#include <algorithm>
+#include <future>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "export/number_text.h"
 
 namespace tarq {
@@ -34,7 +41,11 @@ class Json {
     text_ += value;
     return *this;
   }
-  Json& Number(std::optional<Float> x) { return Raw(JsonNumber(x)); }
+  Json& Number(std::optional<Float> x) {
+    Separate();
+    AppendJsonNumber(text_, x);
+    return *this;
+  }
   Json& Bool(bool b) { return Raw(b ? "true" : "false"); }
   Json& String(const char* s) { return Raw(std::string("\"") + s + "\""); }
   Json& Point(const Complex& z) { return Open('[').Number(z.Re).Number(z.Im).Close(']'); }
@@ -43,7 +54,15 @@ class Json {
     for (Float x : xs) Number(x);
     return Close(']');
   }
-  std::string Text() const { return text_ + "\n"; }
+  // Room for what is to come, so that a long text is not copied as it
+  // grows.
+  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
+  std::string Text() && {
+    text_ += '\n';
+    return std::move(text_);
+  }
+  // The elements written, without a line end: a piece of a list.
+  std::string Body() && { return std::move(text_); }
 
  private:
   void Separate() {
@@ -119,10 +138,67 @@ void Analysis(Json& j, const LocusAnalysis& a) {
   j.Close('}');
 }
 
+std::size_t RowCount(const LocusResults& r) { return std::min(r.Rows.size(), r.Gains.size()); }
+
+// The locus rows [from, to) as elements of the list "loci".
+std::string LociRows(const LocusResults& r, std::size_t from, std::size_t to) {
+  Json j;
+  std::size_t points = 0;
+  for (std::size_t i = from; i < to; ++i) points += r.Rows[i].size() + 1;
+  j.Reserve(48 * points);
+  for (std::size_t i = from; i < to; ++i) {
+    j.Open('{').Key("gain").Number(r.Gains[i]).Key("roots").Open('[');
+    for (const std::optional<Complex>& z : r.Rows[i]) {
+      if (z)
+        j.Point(*z);
+      else
+        j.Raw("null");
+    }
+    j.Close(']').Close('}');
+  }
+  return std::move(j).Body();
+}
+
+// The rows in `parts` pieces of about equal length, all but the first
+// written on threads of their own (or in turn where none can be started);
+// empty pieces left out.
+std::vector<std::string> LociPieces(const LocusResults& r, int parts) {
+  const std::size_t rows = RowCount(r);
+  const std::size_t n = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(parts, 1)), 1,
+                                                std::max<std::size_t>(rows, 1));
+  auto bound = [&](std::size_t k) { return rows * k / n; };
+  std::vector<std::future<std::string>> later;
+  for (std::size_t k = 1; k < n; ++k) {
+    auto work = [&r, from = bound(k), to = bound(k + 1)] { return LociRows(r, from, to); };
+    try {
+      later.push_back(std::async(std::launch::async, work));
+    } catch (const std::system_error&) {
+      later.push_back(std::async(std::launch::deferred, work));
+    }
+  }
+  std::vector<std::string> pieces{LociRows(r, 0, bound(1))};
+  for (std::future<std::string>& f : later) pieces.push_back(f.get());
+  std::erase_if(pieces, [](const std::string& p) { return p.empty(); });
+  return pieces;
+}
+
 }  // namespace
 
 std::string ResultsJson(const LocusResults& r) {
+  // A piece of some thousand locus points is worth a thread; more than
+  // four gain little.
+  std::size_t points = 0;
+  for (const auto& row : r.Rows) points += row.size();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return ResultsJson(r, static_cast<int>(std::min<std::size_t>({points / 1000 + 1, 4, cores})));
+}
+
+std::string ResultsJson(const LocusResults& r, int parts) {
   Json j;
+  // A locus point takes some 45 characters, the rest a few thousand.
+  std::size_t points = 0;
+  for (const auto& row : r.Rows) points += row.size() + 1;
+  j.Reserve(48 * points + 8192);
   j.Open('{');
   j.Key("system").Open('{');
   j.Key("numerator").Numbers(r.Numerator);
@@ -142,16 +218,7 @@ std::string ResultsJson(const LocusResults& r) {
   for (const Complex& z : r.Zeros) j.Point(z);
   j.Close(']');
   j.Key("loci").Open('[');
-  for (std::size_t i = 0; i < r.Rows.size() && i < r.Gains.size(); ++i) {
-    j.Open('{').Key("gain").Number(r.Gains[i]).Key("roots").Open('[');
-    for (const std::optional<Complex>& z : r.Rows[i]) {
-      if (z)
-        j.Point(*z);
-      else
-        j.Raw("null");
-    }
-    j.Close(']').Close('}');
-  }
+  for (const std::string& piece : LociPieces(r, parts)) j.Raw(piece);
   j.Close(']');
   Analysis(j, r.Analysis);
   if (r.At) {
@@ -164,7 +231,7 @@ std::string ResultsJson(const LocusResults& r) {
     j.Close('}');
   }
   j.Close('}');
-  return j.Text();
+  return std::move(j).Text();
 }
 
 }  // namespace tarq

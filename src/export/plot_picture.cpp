@@ -1,5 +1,6 @@
 #include "export/plot_picture.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -30,16 +31,20 @@ class Offscreen : public GraphicsDisplay {
 // close), and never longer than the exponent form; written directly, it
 // costs a fraction of the general shortest-form search that the plot's
 // thousands of coordinates would otherwise each take.
-std::string SvgCoordinate(double v) {
+void AppendSvgCoordinate(std::string& out, double v) {
   const double thousandths = std::round(v * 1000);
   const double rounded = thousandths / 1000;
   char buffer[32];
   if (!(std::fabs(rounded) < 1e5)) {
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, rounded);
-    return std::string(buffer, r.ptr);
+    out.append(buffer, r.ptr);
+    return;
   }
   long long n = static_cast<long long>(thousandths);
-  if (n == 0) return "0";
+  if (n == 0) {
+    out += '0';
+    return;
+  }
   char* end = buffer + sizeof buffer;
   char* p = end;
   const bool negative = n < 0;
@@ -63,7 +68,13 @@ std::string SvgCoordinate(double v) {
     whole /= 10;
   } while (whole != 0);
   if (negative) *--p = '-';
-  return std::string(p, end);
+  out.append(p, end);
+}
+
+std::string SvgCoordinate(double v) {
+  std::string text;
+  AppendSvgCoordinate(text, v);
+  return text;
 }
 
 namespace {
@@ -153,6 +164,11 @@ std::optional<PlotPicture> DrawPlotPicture(const ProgramState& state, const Envi
   Graphics g(env, &display);
   Console console;
   PlotPicture picture;
+  // A call a locus point, two a pole, and some hundred for the frame, the
+  // axes and their labels.
+  const std::size_t points = static_cast<std::size_t>(std::max(0, state.Set.NumberOfLoci) + 3) *
+                             static_cast<std::size_t>(std::max(0, state.BranchCount));
+  picture.Drawing.reserve(points + static_cast<std::size_t>(std::max(0, state.ZeroCount)) + 256);
   g.RecordInto(&picture.Drawing);
   try {
     DrawPlot(g, console, state);
@@ -164,7 +180,7 @@ std::optional<PlotPicture> DrawPlotPicture(const ProgramState& state, const Envi
     return std::nullopt;
   }
   g.RecordInto(nullptr);
-  picture.Pixels = g.Screen();
+  picture.Pixels = g.TakeScreen();
   return picture;
 }
 
@@ -204,13 +220,13 @@ std::string PlotSvg(const PlotPicture& picture) {
         // Appended piece by piece: a plot has thousands of them.
         if (c.EndAngle - c.StartAngle >= 360) {
           svg += "<ellipse cx=\"";
-          svg += At(c.X1);
+          AppendSvgCoordinate(svg, c.X1 + 0.5);
           svg += "\" cy=\"";
-          svg += At(c.Y1);
+          AppendSvgCoordinate(svg, c.Y1 + 0.5);
           svg += "\" rx=\"";
-          svg += Coord(c.X2);
+          AppendSvgCoordinate(svg, c.X2);
           svg += "\" ry=\"";
-          svg += Coord(c.Y2);
+          AppendSvgCoordinate(svg, c.Y2);
           svg += c.Thick ? "\" stroke-width=\"3\"/>\n" : "\"/>\n";
         } else {
           svg += Arc(c);

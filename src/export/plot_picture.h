@@ -38,5 +38,6 @@ std::string PlotSvg(const PlotPicture& picture);
 // in the shortest form that reads back as that rounded value ("12.5",
 // "-3", "0").
 std::string SvgCoordinate(double v);
+void AppendSvgCoordinate(std::string& out, double v);
 
 }  // namespace tarq

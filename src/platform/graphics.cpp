@@ -4,7 +4,11 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 #include "build.h"
 
@@ -190,6 +194,13 @@ void Graphics::Close() {
   }
 }
 
+Framebuffer Graphics::TakeScreen() {
+  Close();
+  Framebuffer taken = std::move(screen_);
+  screen_ = Framebuffer{};
+  return taken;
+}
+
 void Graphics::SetPointerReadout(const PointerReadout* readout) {
   if (open_ && display_ != nullptr) display_->SetPointerReadout(readout);
 }
@@ -365,9 +376,92 @@ void Graphics::Ellipse(int x, int y, int startAngle, int endAngle, int xRadius, 
   }
 }
 
+namespace {
+
+// The largest radius whose outline offsets are kept.
+constexpr int kMaxKeptRadius = 2048;
+
+// The whole number nearest v, where no rounding of v by the centre it is
+// added to can change it: about a centre below 2^31 the sum is exact to
+// 2^-22, so v must not lie within a millionth of a half.
+bool NearestWhole(double v, int& n) {
+  if (std::fabs(v - std::floor(v) - 0.5) < 1e-6) return false;
+  n = static_cast<int>(std::lround(v));
+  return true;
+}
+
+// The pixels Outline plots for the full ellipse with whole radii about a
+// whole centre, as offsets from that centre: its steps are offsets from
+// the centre already, so each rounded point is the centre plus the
+// rounded offset. False where a point lies too near a half for that.
+bool AddOutlineOffsets(int rx, int ry, std::vector<std::pair<int, int>>& points) {
+  const double drx = rx, dry = ry;
+  for (int k = -rx; k <= rx; ++k) {
+    const double t = rx == 0 ? 0.0 : k / drx;
+    int n = 0;
+    if (!NearestWhole(dry * std::sqrt(std::max(0.0, 1.0 - t * t)), n)) return false;
+    points.push_back({k, -n});
+    points.push_back({k, n});
+  }
+  for (int k = -ry; k <= ry; ++k) {
+    const double t = ry == 0 ? 0.0 : k / dry;
+    int n = 0;
+    if (!NearestWhole(drx * std::sqrt(std::max(0.0, 1.0 - t * t)), n)) return false;
+    points.push_back({-n, k});
+    points.push_back({n, k});
+  }
+  points.insert(points.end(), {{rx, 0}, {-rx, 0}, {0, -ry}, {0, ry}});
+  return true;
+}
+
+}  // namespace
+
+// A plot draws thousands of small circles of one or two sizes: their
+// outlines are worked out once, as offsets from the centre.
+const Graphics::CircleOffsets& Graphics::CircleOf(int r, bool thick) {
+  for (const CircleOffsets& c : circles_)
+    if (c.R == r && c.AspectX == aspectX_ && c.Thick == thick) return c;
+  CircleOffsets c;
+  c.R = r;
+  c.AspectX = aspectX_;
+  c.Thick = thick;
+  c.Ry = RoundPixel(static_cast<double>(r) * aspectX_ / 10000);
+  const int ry = static_cast<int>(c.Ry);
+  if (r >= 0 && ry >= 0 && r <= kMaxKeptRadius && ry <= kMaxKeptRadius) {
+    bool exact = true;
+    for (int d = thick ? -1 : 0; d <= (thick ? 1 : 0) && exact; ++d)
+      exact = AddOutlineOffsets(std::max(0, r + d), std::max(0, ry + d), c.Points);
+    std::sort(c.Points.begin(), c.Points.end());
+    c.Points.erase(std::unique(c.Points.begin(), c.Points.end()), c.Points.end());
+    if (!exact) c.Points.clear();
+    for (const auto& [dx, dy] : c.Points) {
+      c.ReachX = std::max(c.ReachX, std::abs(dx));
+      c.ReachY = std::max(c.ReachY, std::abs(dy));
+    }
+  }
+  circles_.push_back(std::move(c));
+  return circles_.back();
+}
+
 void Graphics::Circle(int x, int y, int r) {
-  const double ry = RoundPixel(static_cast<double>(r) * aspectX_ / 10000);
-  EllipseAt(x, y, r, ry);
+  const bool thick = line_.Thickness == gfx::ThickWidth;
+  const CircleOffsets& c = CircleOf(r, thick);
+  if (c.Points.empty()) {
+    EllipseAt(x, y, r, c.Ry);
+    return;
+  }
+  if (record_ != nullptr) record_->push_back(DrawCall::Ellipse(x, y, r, c.Ry, thick));
+  if (x >= c.ReachX && y >= c.ReachY && x < screen_.Width - c.ReachX &&
+      y < screen_.Height - c.ReachY) {
+    // Wholly on the screen: no pixel needs its own test.
+    std::uint8_t* centre = screen_.Pixels.data() + static_cast<std::size_t>(y) * screen_.Width + x;
+    for (const auto& [dx, dy] : c.Points)
+      centre[static_cast<std::ptrdiff_t>(dy) * screen_.Width + dx] =
+          static_cast<std::uint8_t>(colour_);
+    return;
+  }
+  for (const auto& [dx, dy] : c.Points)
+    Plot(static_cast<long long>(x) + dx, static_cast<long long>(y) + dy);
 }
 
 // The stroked font scales its grid by size / 2 pixels a unit.

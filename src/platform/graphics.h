@@ -15,6 +15,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/drawing_record.h"
 #include "platform/environment.h"
@@ -125,6 +127,9 @@ class Graphics {
   void PutPixel(int x, int y, int colour) { screen_.Set(x, y, colour); }
 
   const Framebuffer& Screen() const { return screen_; }
+  // Closes the screen and hands its framebuffer over, the kernel keeping
+  // none: for a picture drawn only to be kept.
+  Framebuffer TakeScreen();
 
   // Every line, ellipse and text drawn from now on is also appended to
   // `record` (nullptr stops recording). The pixels are the same either way.
@@ -136,6 +141,18 @@ class Graphics {
   void StrokeLine(long long x1, long long y1, long long x2, long long y2, unsigned pattern,
                   bool thick);
   void Outline(double cx, double cy, double rx, double ry, int startAngle, int endAngle);
+  // A circle of radius R as Circle draws it: its vertical radius, and the
+  // pixels of Outline's full ellipse as offsets from the centre, which
+  // reach at most ReachX and ReachY from it. No points where they do not
+  // follow from the radii alone.
+  struct CircleOffsets {
+    int R = 0, AspectX = 0;
+    bool Thick = false;
+    double Ry = 0;
+    int ReachX = 0, ReachY = 0;
+    std::vector<std::pair<int, int>> Points;
+  };
+  const CircleOffsets& CircleOf(int r, bool thick);
   unsigned Pattern() const;
 
   const Environment& env_;
@@ -152,6 +169,7 @@ class Graphics {
   bool fontRegistered_ = false;
   bool thick_ = false;  // the brush of the line being drawn
   DrawingRecord* record_ = nullptr;
+  std::vector<CircleOffsets> circles_;  // the few radii a plot uses
 };
 
 }  // namespace tarq

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "build.h"
 #include "numeric/numtext.h"
 #include "plot/graphics_start.h"
 
@@ -35,9 +36,13 @@ bool IsZeroTick(Float v) { return std::abs(v) <= ZeroTolerance; }
 
 }  // namespace
 
+// Halves to even is rounding in the default mode, which lrint does in one
+// instruction; nearbyint gives the same integer but saves and restores the
+// floating-point environment round each of the plot's thousands of points.
 int ToScreen(Float v, Float scale, Float offset) {
   Float s = v * scale + offset;
   if (!(s <= 32767 && s >= -32767)) return -20;
+  if constexpr (HalvesToEven) return static_cast<int>(std::lrint(s));
   return static_cast<int>(RoundHalf(s));
 }
 

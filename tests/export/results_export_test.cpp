@@ -79,6 +79,36 @@ TEST(ResultsExport, JsonShape) {
   EXPECT_EQ(j.back(), '\n');
 }
 
+// The locus rows written in pieces side by side join into the same text
+// as written in one, whatever the number of pieces against the rows.
+TEST(ResultsExport, JsonInPiecesIsTheSameText) {
+  LocusResults r = Small();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> part(-5, 5);
+  r.Gains.clear();
+  r.Rows.clear();
+  for (int i = 0; i < 1500; ++i) {
+    r.Gains.push_back(Float(i) / 7);
+    std::vector<std::optional<Complex>> row;
+    for (int b = 0; b < 3; ++b)
+      if ((i + b) % 5 == 0)
+        row.push_back(std::nullopt);
+      else
+        row.push_back(Complex{Float(part(random)), Float(part(random))});
+    r.Rows.push_back(row);
+  }
+  const std::string whole = ResultsJson(r, 1);
+  EXPECT_NE(whole.find("\"loci\": [{\"gain\": 0, \"roots\": [null, ["), std::string::npos);
+  EXPECT_EQ(ResultsJson(r), whole);
+  for (int parts : {2, 3, 4, 7, 1499, 1500, 5000}) EXPECT_EQ(ResultsJson(r, parts), whole) << parts;
+  r.Gains.resize(1);
+  r.Rows.resize(1);
+  EXPECT_EQ(ResultsJson(r, 4), ResultsJson(r, 1));
+  r.Gains.clear();
+  r.Rows.clear();
+  EXPECT_NE(ResultsJson(r, 4).find("\"loci\": [], "), std::string::npos);
+}
+
 TEST(ResultsExport, ReportShowsThePlaneAsked) {
   const LocusResults r = Small();
   const std::string s = AnalysisReport(r, false), z = AnalysisReport(r, true);

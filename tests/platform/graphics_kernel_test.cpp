@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
+#include "build.h"
 #include "platform/graphics.h"
 #include "support/plot_doubles.h"
 
@@ -169,6 +171,47 @@ TEST(GraphicsKernel, HugeCirclesDrawOnlyWhatFallsOnTheScreen) {
   EXPECT_NE(s.g.GetPixel(0, 13), 0);
   EXPECT_NE(s.g.GetPixel(13, 0), 0);
   EXPECT_EQ(s.g.GetPixel(0, 12), 0);
+}
+
+// Circle keeps the outline of each radius as offsets from the centre; the
+// pixels must be those of the ellipse worked out point by point, for every
+// adapter's aspect, both brushes, and centres on, at and off the edges.
+TEST(GraphicsKernel, CirclesDrawTheirEllipsePixelForPixel) {
+  std::vector<int> radii;
+  for (int r = -2; r <= 40; ++r) radii.push_back(r);
+  for (int r : {63, 100, 257, 2047, 2048, 2049, 5000}) radii.push_back(r);
+  const std::pair<int, int> centres[] = {{100, 80}, {0, 0},     {-3, 5},  {639, 479}, {700, 10},
+                                         {5, -300}, {320, 240}, {1, 478}, {-5000, 2}, {319, 9000}};
+  for (const char* adapter : {"vga", "cga", "ega", "herc", "att", "pc3270"}) {
+    Screen cached(Vars{{"TARQ_ADAPTER", adapter}}), direct(Vars{{"TARQ_ADAPTER", adapter}});
+    for (int thickness : {gfx::NormalWidth, gfx::ThickWidth}) {
+      cached.g.SetLineStyle(gfx::SolidLine, 0, thickness);
+      direct.g.SetLineStyle(gfx::SolidLine, 0, thickness);
+      for (int r : radii) {
+        const double v = static_cast<double>(r) * cached.g.AspectX() / 10000;
+        const double ry = HalvesToEven ? std::nearbyint(v) : std::round(v);
+        for (int pass = 0; pass < 2; ++pass) {  // the second from the kept outline
+          cached.g.Clear();
+          direct.g.Clear();
+          DrawingRecord drawnCached, drawnDirect;
+          cached.g.RecordInto(&drawnCached);
+          direct.g.RecordInto(&drawnDirect);
+          for (auto [x, y] : centres) {
+            cached.g.Circle(x, y, r);
+            direct.g.EllipseAt(x, y, r, ry);
+          }
+          ASSERT_EQ(cached.g.Screen().Pixels, direct.g.Screen().Pixels)
+              << adapter << " r " << r << " thickness " << thickness;
+          ASSERT_EQ(drawnCached.size(), drawnDirect.size());
+          for (std::size_t i = 0; i < drawnCached.size(); ++i) {
+            EXPECT_EQ(drawnCached[i].X2, drawnDirect[i].X2);
+            EXPECT_EQ(drawnCached[i].Y2, drawnDirect[i].Y2);
+            EXPECT_EQ(drawnCached[i].Thick, drawnDirect[i].Thick);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(GraphicsKernel, RectangleOutline) {
