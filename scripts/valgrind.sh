@@ -2,9 +2,11 @@
 # Valgrind memcheck over the end-to-end tests (the whole program on the
 # test doubles) of both builds: no invalid access, no leak.
 #   scripts/valgrind.sh [BUILD_DIR]
-# Valgrind computes x87 arithmetic in 64 bits, so in tarq87 a test that
-# compares extended-precision digits may fail under it; only memcheck's
-# findings (exit status 99) fail this run, test failures are listed.
+# Valgrind computes x87 arithmetic in 64 bits, so a test that compares
+# extended-precision digits (tarq87) or counts on long double's extra bits
+# (the double build's multiple-root refinement) may fail under it; only
+# memcheck's findings (exit status 99) fail this run, test failures are
+# listed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}

@@ -1,6 +1,7 @@
 #include "numeric/fallback.h"
 
 #include <algorithm>
+#include <atomic>
 #include <type_traits>
 
 namespace tarq {
@@ -355,9 +356,10 @@ __attribute__((target("fma"))) bool FusedDoubleDoubleHorner(const Coefficients<F
   return DoubleDoubleHorner(
       a, sizes, m, z, [](double x, double y, double c) { return __builtin_fma(x, y, c); }, out);
 }
+std::atomic<bool> fusedAllowed{true};
 bool MachineHasFma() {
   static const bool has = __builtin_cpu_supports("fma");
-  return has;
+  return has && fusedAllowed.load(std::memory_order_relaxed);
 }
 #else
 Accurate FusedCompensatedHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
@@ -368,6 +370,7 @@ bool FusedDoubleDoubleHorner(const Coefficients<Float>&, const Sizes<Derivative>
                              Accurate&) {
   return false;
 }
+std::atomic<bool> fusedAllowed{true};
 bool MachineHasFma() { return false; }
 #endif
 
@@ -610,6 +613,8 @@ Z<T> Scaled(const Complex& c, int shift) {
 }
 
 }  // namespace
+
+bool UseFusedMultiplyAdd(bool use) { return fusedAllowed.exchange(use); }
 
 void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots) {
   if (degree <= 0 || degree > MaxOrder) return;

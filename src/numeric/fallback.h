@@ -43,6 +43,12 @@ namespace tarq {
                                  int& numRoots, ComplexVector& roots,
                                  std::span<const Complex> start = {});
 
+// Whether the accurate evaluation may take the machine's fused
+// multiply-adds (it does wherever the machine has them); false makes it use
+// the forms without them, so that the tests run those on any machine.
+// Returns the setting before.
+bool UseFusedMultiplyAdd(bool use);
+
 // Takes the roots of poly in roots[1..count] (as FindRoots found them) that
 // agree to within their error bounds, a multiple root split by rounding,
 // back to one value each, refined as the fallback refines its own; every

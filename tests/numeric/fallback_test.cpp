@@ -111,6 +111,16 @@ const RootFinder NeverFinds = [](int&, ComplexVector&, Complex, Float, int, int&
   return RootNotFound;
 };
 
+// The fallback with or without the machine's fused multiply-adds while it
+// lives, so that the forms without them are tested on any machine.
+struct FusedMultiplyAdds {
+  explicit FusedMultiplyAdds(bool use) : before(UseFusedMultiplyAdd(use)) {}
+  ~FusedMultiplyAdds() { UseFusedMultiplyAdd(before); }
+  FusedMultiplyAdds(const FusedMultiplyAdds&) = delete;
+  FusedMultiplyAdds& operator=(const FusedMultiplyAdds&) = delete;
+  bool before;
+};
+
 TEST(SolveAllRoots, SolvesTheComparisonLociToTheirStatedAccuracy) {
   // Every row solved by the fallback: the first from the circle, each next
   // one from the row before. The bounds are those of the usual peer (a
@@ -125,24 +135,29 @@ TEST(SolveAllRoots, SolvesTheComparisonLociToTheirStatedAccuracy) {
   const Reference ref = ReadReference();
   ASSERT_EQ(ref.systems.size(), 7u);
   ASSERT_EQ(ref.rows.size(), 28u);
-  for (const Reference::System& sys : ref.systems) {
-    ProgramState s = Defined(sys.num, sys.den, sys.gainLimit);
-    s.Set.NumberOfLoci = 100;
-    Quiet quiet;
-    LocusSolvers solvers;
-    solvers.Find = NeverFinds;
-    ASSERT_EQ(CalculateOnState(s, quiet, solvers), LocusStatus::Finished) << sys.id;
-    const double bound = IsExtendedBuild() ? bounds.at(sys.id).second : bounds.at(sys.id).first;
-    Float worst = 0;
-    for (const Reference::Row& r : ref.rows) {
-      if (r.id != sys.id) continue;
-      const Float err = RelativeError(r.roots, s.Loci[r.row], s.Tf.DenOrder);
-      EXPECT_LE(err, bound) << sys.id << " row " << r.row << ": "
-                            << RootsText(s.Loci[r.row], s.Tf.DenOrder);
-      worst = std::max(worst, err);
+  // With the machine's fused multiply-adds (where it has them) and without.
+  for (const bool fused : {true, false}) {
+    SCOPED_TRACE(fused ? "fused multiply-adds" : "no fused multiply-adds");
+    const FusedMultiplyAdds setting(fused);
+    for (const Reference::System& sys : ref.systems) {
+      ProgramState s = Defined(sys.num, sys.den, sys.gainLimit);
+      s.Set.NumberOfLoci = 100;
+      Quiet quiet;
+      LocusSolvers solvers;
+      solvers.Find = NeverFinds;
+      ASSERT_EQ(CalculateOnState(s, quiet, solvers), LocusStatus::Finished) << sys.id;
+      const double bound = IsExtendedBuild() ? bounds.at(sys.id).second : bounds.at(sys.id).first;
+      Float worst = 0;
+      for (const Reference::Row& r : ref.rows) {
+        if (r.id != sys.id) continue;
+        const Float err = RelativeError(r.roots, s.Loci[r.row], s.Tf.DenOrder);
+        EXPECT_LE(err, bound) << sys.id << " row " << r.row << ": "
+                              << RootsText(s.Loci[r.row], s.Tf.DenOrder);
+        worst = std::max(worst, err);
+      }
+      std::printf("[ accuracy ] fallback locus %s%s: largest relative error %.3g\n", sys.id.c_str(),
+                  fused ? "" : " (no fma)", static_cast<double>(worst));
     }
-    std::printf("[ accuracy ] fallback locus %s: largest relative error %.3g\n", sys.id.c_str(),
-                static_cast<double>(worst));
   }
 }
 
@@ -213,22 +228,26 @@ TEST(SolveAllRoots, MultipleRootsComeBackWhole) {
       {"(s+1)^3 (s+4)^2", {{-1, 0}, {-1, 0}, {-1, 0}, {-4, 0}, {-4, 0}}},
       {"(s+2)^6", std::vector<Complex>(6, {-2, 0})},
   };
-  for (const Case& c : cases) {
-    const int degree = static_cast<int>(c.roots.size());
-    const ComplexVector poly = PolyFromRoots(c.roots);
-    int count = 0;
-    ComplexVector roots{};
-    ASSERT_TRUE(SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count, roots)) << c.name;
-    ASSERT_EQ(count, degree) << c.name;
-    const ComplexVector rebuilt =
-        PolyFromRoots(std::vector<Complex>(roots.begin() + 1, roots.begin() + 1 + count));
-    Float largest = 0;
-    for (int i = 0; i <= degree; ++i) largest = std::max(largest, CAbs(poly[i]));
-    for (int i = 0; i <= degree; ++i)
-      EXPECT_LE(CAbs(CSub(rebuilt[i], poly[i])),
-                4 * std::numeric_limits<Float>::epsilon() * largest)
-          << c.name << " coefficient " << i << ": " << RootsText(roots, count);
-  }
+  for (const bool fused : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(fused ? "fused multiply-adds" : "no fused multiply-adds");
+      const FusedMultiplyAdds setting(fused);
+      const int degree = static_cast<int>(c.roots.size());
+      const ComplexVector poly = PolyFromRoots(c.roots);
+      int count = 0;
+      ComplexVector roots{};
+      ASSERT_TRUE(SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count, roots))
+          << c.name;
+      ASSERT_EQ(count, degree) << c.name;
+      const ComplexVector rebuilt =
+          PolyFromRoots(std::vector<Complex>(roots.begin() + 1, roots.begin() + 1 + count));
+      Float largest = 0;
+      for (int i = 0; i <= degree; ++i) largest = std::max(largest, CAbs(poly[i]));
+      for (int i = 0; i <= degree; ++i)
+        EXPECT_LE(CAbs(CSub(rebuilt[i], poly[i])),
+                  4 * std::numeric_limits<Float>::epsilon() * largest)
+            << c.name << " coefficient " << i << ": " << RootsText(roots, count);
+    }
 }
 
 TEST(SolveAllRoots, StartsFromTheRootsGivenAndKeepsTheirOrder) {
