@@ -104,28 +104,20 @@ bool AberthUpdate(Roots<T>& z, int m, int k, Z<T> p, Z<T> dp, Z<T> nudge, Z<T>& 
 // root in turn; true when every root converged within `iterations` sweeps.
 // A root has converged when its value is within the rounding error of the
 // evaluation or its correction is below the precision of T. error[k] gets
-// |p| plus the rounding error at root k's last evaluation. Roots marked in
-// `done` are held where they are (they count as converged).
+// |p| plus the rounding error at root k's last evaluation.
 template <class T>
-bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<T>& error,
-            T precision = std::numeric_limits<T>::epsilon(),
-            std::array<bool, MaxOrder + 1> done = {}) {
+bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<T>& error) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
   Sizes<T> size{};
   for (int i = 0; i <= m; ++i) size[i] = Abs(a[i]);
   const T scale = std::pow(size[0] / size[m], T(1) / static_cast<T>(m));
   const Z<T> nudge{scale * eps * 1024 + eps, scale * eps * 512 + eps};
-  std::array<int, MaxOrder + 1> moving{};
-  std::array<Horner<T>, MaxOrder + 1> values;
+  std::array<bool, MaxOrder + 1> done{};
   for (int iteration = 0; iteration < iterations; ++iteration) {
-    int count = 0;
-    for (int k = 0; k < m; ++k)
-      if (!done[k]) moving[count++] = k;
-    for (int t = 0; t < count; ++t) values[t] = Evaluate(a, size, m, z[moving[t]]);
     bool all = true;
-    for (int t = 0; t < count; ++t) {
-      const int k = moving[t];
-      const Horner<T>& h = values[t];
+    for (int k = 0; k < m; ++k) {
+      if (done[k]) continue;
+      const Horner<T> h = Evaluate(a, size, m, z[k]);
       if (!std::isfinite(h.bound)) return false;
       error[k] = Abs(h.p) + 4 * eps * h.bound;
       const T limit = 8 * eps * h.bound;
@@ -135,8 +127,7 @@ bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<
       }
       all = false;
       Z<T> w;
-      if (AberthUpdate(z, m, k, h.p, h.dp, nudge, w) &&
-          Norm(w) <= 16 * precision * precision * Norm(z[k]))
+      if (AberthUpdate(z, m, k, h.p, h.dp, nudge, w) && Norm(w) <= 16 * eps * eps * Norm(z[k]))
         done[k] = true;
     }
     if (all) return true;
@@ -387,17 +378,24 @@ Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivativ
   return CompensatedHorner<false>(a, sizes, m, z);
 }
 
+// True when a step of squared size `size` from the value h is predicted to
+// leave an error below the precision of Float at z: the prediction counts
+// the quadratic term |p''/2p'| |dz|^2 and the relative error of p' times
+// |dz|.
+bool StepIsLast(const Accurate& h, Wide size, Z<Float> z) {
+  constexpr Wide eps = std::numeric_limits<Float>::epsilon();
+  const Wide rate = std::sqrt(Norm(h.half2) * size / Norm(h.dp)) + h.dpBound / Abs(h.dp);
+  return rate <= Wide(0.1) && rate * rate * size <= eps * eps * Norm(z);
+}
+
 // Newton steps in Float on the accurately evaluated polynomial, each
 // shorter than half the way to the nearest other root, while they make the
 // value smaller: with the value good to twice the precision of Float, the
 // root ends within rounding of the exact one. A step whose predicted error
-// is below the precision of Float is the last and taken without a check;
-// the prediction counts the quadratic term |p''/2p'| |dz|^2 and the
-// relative error of p' times |dz|. A root that no step improves keeps its
-// value.
+// is below the precision of Float (StepIsLast) is the last and taken
+// without a check. A root that no step improves keeps its value.
 void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m, Z<Float>& z,
             Float nearest) {
-  constexpr Wide eps = std::numeric_limits<Float>::epsilon();
   constexpr int Steps = 6;
   Accurate h = EvaluateCompensated(a, sizes, m, z);
   for (int step = 0; step < Steps && Norm(h.p) > 0; ++step) {
@@ -405,9 +403,7 @@ void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
     const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
     const Wide size = Norm(dzw);
     if (!Finite(dz) || 4 * size >= Wide(nearest) * nearest) return;
-    // The contraction of this step: quadratic term plus derivative error.
-    const Wide rate = std::sqrt(Norm(h.half2) * size / Norm(h.dp)) + h.dpBound / Abs(h.dp);
-    if (rate <= Wide(0.1) && rate * rate * size <= eps * eps * Norm(z)) {
+    if (StepIsLast(h, size, z)) {
       z = z - dz;
       return;
     }
@@ -437,14 +433,17 @@ void AccurateAberth(const Coefficients<Float>& a, const Sizes<Derivative>& sizes
   const Float scale = std::pow(Float(sizes[0] / sizes[m]), Float(1) / static_cast<Float>(m));
   const Z<Float> nudge{scale * eps * 1024 + eps, scale * eps * 512 + eps};
   const Float gamma = 4 * static_cast<Float>(m) * eps;
+  const auto rounding = [&](const Accurate& h) {
+    return eps * Abs(h.p) + gamma * gamma * static_cast<Float>(h.size);
+  };
   for (int sweep = 0; sweep < Sweeps; ++sweep) {
     bool all = true;
     for (int k = 0; k < m; ++k) {
       if (done[k]) continue;
       const Accurate h = EvaluateCompensated(a, sizes, m, z[k]);
-      const Float rounding = eps * Abs(h.p) + gamma * gamma * static_cast<Float>(h.size);
-      error[k] = Abs(h.p) + rounding;
-      if (!std::isfinite(error[k]) || Norm(h.p) <= 4 * rounding * rounding) {
+      const Float r = rounding(h);
+      error[k] = Abs(h.p) + r;
+      if (!std::isfinite(error[k]) || Norm(h.p) <= 4 * r * r) {
         done[k] = true;
         continue;
       }
@@ -456,17 +455,14 @@ void AccurateAberth(const Coefficients<Float>& a, const Sizes<Derivative>& sizes
       // leaves an error predicted below it (the quadratic term and the
       // error of p' scale it, as in the polish): no evaluation to confirm.
       const Wide size = Norm(Z<Wide>{w.re, w.im});
-      const Wide rate = std::sqrt(Norm(h.half2) * size / Norm(h.dp)) + h.dpBound / Abs(h.dp);
-      if (size <= 16 * eps * eps * Norm(z[k]) ||
-          (rate <= Wide(0.1) && rate * rate * size <= Wide(eps) * eps * Norm(z[k])))
-        done[k] = true;
+      if (size <= 16 * eps * eps * Norm(z[k]) || StepIsLast(h, size, z[k])) done[k] = true;
     }
     if (all) return;
   }
   for (int k = 0; k < m; ++k)
     if (!done[k]) {
       const Accurate h = EvaluateCompensated(a, sizes, m, z[k]);
-      error[k] = Abs(h.p) + eps * Abs(h.p) + gamma * gamma * static_cast<Float>(h.size);
+      error[k] = Abs(h.p) + rounding(h);
     }
 }
 
@@ -527,9 +523,8 @@ Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Sizes<T>& err
         if (j != k && !(d == 0)) wideProduct *= d;
       }
     }
-    const Wide r = static_cast<Wide>(m) * error[k] / std::sqrt(wideProduct);
-    radius[k] = std::isfinite(r) ? static_cast<T>(r) : T(0);
-    if (!std::isfinite(radius[k])) radius[k] = 0;
+    const T r = static_cast<T>(static_cast<Wide>(m) * error[k] / std::sqrt(wideProduct));
+    radius[k] = std::isfinite(r) ? r : T(0);
   }
   return radius;
 }

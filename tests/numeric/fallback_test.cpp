@@ -85,19 +85,7 @@ Reference ReadReference() {
 // The largest |found - exact| / max(1, |exact|), each exact root taken
 // with the nearest found root not yet used.
 Float RelativeError(const std::vector<Complex>& exact, const ComplexVector& found, int count) {
-  if (count != static_cast<int>(exact.size())) return std::numeric_limits<Float>::infinity();
-  std::vector<bool> used(count + 1, false);
-  Float worst = 0;
-  for (const Complex& e : exact) {
-    int best = -1;
-    Float bestDist = std::numeric_limits<Float>::infinity();
-    for (int k = 1; k <= count; ++k)
-      if (const Float d = CAbs(CSub(found[k], e)); !used[k] && d < bestDist) best = k, bestDist = d;
-    if (best < 0) return std::numeric_limits<Float>::infinity();
-    used[best] = true;
-    worst = std::max(worst, bestDist / std::max(Float(1), CAbs(e)));
-  }
-  return worst;
+  return RootSetError(exact, found, count, /*relative=*/true);
 }
 
 struct Quiet : LocusObserver {

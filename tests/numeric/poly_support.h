@@ -26,9 +26,10 @@ inline ComplexVector PolyFromRoots(const std::vector<Complex>& roots, Float lead
 }
 
 // The largest distance from an expected root to the nearest found one, with
-// each found root used once; infinity when the counts differ.
+// each found root used once; infinity when the counts differ. Relative: each
+// distance over max(1, |expected root|).
 inline Float RootSetError(const std::vector<Complex>& expected, const ComplexVector& found,
-                          int count) {
+                          int count, bool relative = false) {
   if (count != static_cast<int>(expected.size())) return std::numeric_limits<Float>::infinity();
   std::vector<bool> used(count + 1, false);
   Float worst = 0;
@@ -41,7 +42,7 @@ inline Float RootSetError(const std::vector<Complex>& expected, const ComplexVec
     }
     if (best < 0) return std::numeric_limits<Float>::infinity();
     used[best] = true;
-    worst = std::max(worst, bestDist);
+    worst = std::max(worst, relative ? bestDist / std::max(Float(1), CAbs(e)) : bestDist);
   }
   return worst;
 }
