@@ -4,12 +4,11 @@
 #include <cstring>
 #include <future>
 #include <optional>
-#include <system_error>
-#include <type_traits>
 
 #include "batch/batch_options.h"
 #include "batch/engine.h"
 #include "build.h"
+#include "export/beside.h"
 #include "export/csv_export.h"
 #include "export/json_export.h"
 #include "export/plot_picture.h"
@@ -55,18 +54,6 @@ struct Outputs {
       Files.push_back({path, std::move(data)});
   }
 };
-
-// Work that needs nothing but what it is given, done on a thread of its
-// own while the caller goes on; when the caller has nothing to do
-// meanwhile, or where no thread can be started, it is done when asked for.
-template <class Work>
-std::future<std::invoke_result_t<Work>> Beside(Work work, bool overlaps = true) {
-  try {
-    if (overlaps) return std::async(std::launch::async, work);
-  } catch (const std::system_error&) {
-  }
-  return std::async(std::launch::deferred, work);
-}
 
 }  // namespace
 

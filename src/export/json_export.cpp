@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <future>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "export/beside.h"
 #include "export/number_text.h"
 
 namespace tarq {
@@ -169,12 +169,8 @@ std::vector<std::string> LociPieces(const LocusResults& r, int parts) {
   auto bound = [&](std::size_t k) { return rows * k / n; };
   std::vector<std::future<std::string>> later;
   for (std::size_t k = 1; k < n; ++k) {
-    auto work = [&r, from = bound(k), to = bound(k + 1)] { return LociRows(r, from, to); };
-    try {
-      later.push_back(std::async(std::launch::async, work));
-    } catch (const std::system_error&) {
-      later.push_back(std::async(std::launch::deferred, work));
-    }
+    later.push_back(
+        Beside([&r, from = bound(k), to = bound(k + 1)] { return LociRows(r, from, to); }));
   }
   std::vector<std::string> pieces{LociRows(r, 0, bound(1))};
   for (std::future<std::string>& f : later) pieces.push_back(f.get());
