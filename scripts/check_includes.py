@@ -12,7 +12,7 @@ import pathlib
 import re
 import sys
 
-BELOW_SHELL = {"platform", "numeric", "state", "formats", "analysis", "screen", "entry",
+BELOW_SHELL = {"platform", "numeric", "state", "formats", "analysis", "design", "screen", "entry",
                "plot", "export", "batch"}
 
 ALLOWED = {
@@ -20,11 +20,12 @@ ALLOWED = {
     "numeric": set(),
     "formats": {"numeric"},
     "analysis": {"numeric"},
+    "design": {"analysis", "numeric"},
     "state": {"numeric"},
     "screen": {"platform"},
     "entry": {"screen", "state", "formats", "numeric", "platform"},
     "plot": {"state", "formats", "numeric", "platform"},
-    "export": {"entry", "plot", "screen", "state", "formats", "analysis", "numeric", "platform"},
+    "export": {"entry", "plot", "screen", "state", "formats", "analysis", "design", "numeric", "platform"},
     "batch": BELOW_SHELL - {"batch"},
     "shell": BELOW_SHELL,
 }
