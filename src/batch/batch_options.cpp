@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "batch/design_options.h"
+
 namespace tarq {
 
 namespace {
@@ -33,6 +35,10 @@ constexpr OptionInfo kOptions[] = {
     {"csv", Takes::Value},           {"json", Takes::Value},
     {"png", Takes::Value},           {"svg", Takes::Value},
     {"report", Takes::Nothing},      {"at", Takes::Value},
+    {"zeta", Takes::Value},          {"overshoot", Takes::Value},
+    {"settling", Takes::Value},      {"wn", Takes::Value},
+    {"sample-time", Takes::Value},   {"step", Takes::Value},
+    {"step-csv", Takes::Value},      {"delay", Takes::Value},
 };
 
 const OptionInfo* Find(std::string_view name) {
@@ -47,6 +53,7 @@ bool Apply(BatchOptions& o, const std::string& name, const std::string& value, s
     error = "--" + name + ": " + why;
     return false;
   };
+  if (IsDesignOption(name, value)) return ApplyDesignOption(o, name, value, error);
   if (name == "batch") {
     o.Input = value;
   } else if (name == "gain") {
@@ -123,7 +130,9 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     if (!Apply(o, name, value, error)) return {std::nullopt, error};
   }
   if (!sawBatch || o.Input.empty()) return {std::nullopt, "--batch needs a file"};
-  if (!o.Listing && !o.Kaldo && !o.Csv && !o.Json && !o.Png && !o.Svg) o.Report = true;
+  if (std::string design = CheckDesignOptions(o); !design.empty()) return {std::nullopt, design};
+  if (!o.Listing && !o.Kaldo && !o.Csv && !o.Json && !o.Png && !o.Svg && !o.StepCsv)
+    o.Report = true;
   return {o, {}};
 }
 
@@ -157,7 +166,7 @@ std::optional<Complex> ParsePoint(const std::string& typed) {
 }
 
 std::string BatchUsage() {
-  return "Batch use (no terminal needed):\n"
+  return std::string() + "Batch use (no terminal needed):\n"
          "  --batch FILE          read the transfer-function file FILE and calculate\n"
          "  --gain K              gain limit instead of the file's\n"
          "  --loci N              number of loci, 4..100 (default 45)\n"
@@ -171,7 +180,8 @@ std::string BatchUsage() {
          "  --png PATH            the plot as the graphics screen shows it\n"
          "  --svg PATH            the same plot as vector graphics\n"
          "  --report              the analysis as text (the default without outputs)\n"
-         "  --at S                the gain that puts a root at S (-1+2j, -0.5, 3j)\n"
+         "  --at S                the gain that puts a root at S (-1+2j, -0.5, 3j)\n" +
+         DesignUsage() +
          "  A PATH of - is standard output. Nothing is written unless everything is.\n"
          "  Exit status: 0 done, 1 file or calculation failed, 2 usage error.\n";
 }

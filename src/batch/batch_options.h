@@ -2,7 +2,7 @@
 //   tarq --batch FILE [--gain K] [--loci N] [--exponent E] [--unit-circle]
 //        [--aspect forced|variable] [--listing PATH] [--kaldo BASE]
 //        [--csv PATH] [--json PATH] [--png PATH] [--svg PATH] [--report]
-//        [--at S]
+//        [--at S] and the design options of batch/design_options.h
 // Options take their value as the next argument or after "=". A PATH of
 // "-" is standard output. Without any output option the report is written.
 #pragma once
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "numeric/types.h"
 
 namespace tarq {
@@ -24,6 +25,9 @@ struct BatchOptions {
   std::optional<std::string> Listing, Kaldo, Csv, Json, Png, Svg;
   bool Report = false;
   std::optional<Complex> At;
+  // The design options: requirements, step response, automatic gain, delay.
+  DesignRequest Design;
+  std::optional<std::string> StepCsv;
 };
 
 struct BatchParse {

@@ -6,10 +6,12 @@
 #include <optional>
 
 #include "batch/batch_options.h"
+#include "batch/design_run.h"
 #include "batch/engine.h"
 #include "build.h"
 #include "export/beside.h"
 #include "export/csv_export.h"
+#include "export/design_export.h"
 #include "export/json_export.h"
 #include "export/plot_picture.h"
 #include "export/plotter_files.h"
@@ -75,6 +77,8 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   std::string error;
   if (!ReadSystem(files, o.Input, state, error)) return report.Fail(kFailed, error);
   ApplySettings(o, state);
+  DesignResults design;
+  if (!PrepareDesign(o, state, design, error)) return report.Fail(kUsage, error);
   // The analysis reads only the system and the gain limit: it is worked
   // out while the loci are calculated.
   std::future<LocusAnalysis> analysis =
@@ -86,6 +90,10 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 
   LocusResults results = ResultsOf(state, analysis.get());
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
+  if (o.Design.Any()) {
+    FinishDesign(o, state, design);
+    results.Design = std::move(design);
+  }
 
   // The long texts of the results are built beside the picture, which is
   // drawn and encoded here.
@@ -121,6 +129,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     if (o.Svg) svg = PlotSvg(*drawn);
   }
   if (o.Csv) outputs.Add(*o.Csv, csv.get());
+  if (o.StepCsv) outputs.Add(*o.StepCsv, StepCsv(*results.Design->Step));
   if (o.Json) outputs.Add(*o.Json, json.get());
   if (o.Png) {
     std::string bytes = png.get();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/beside.h"
+#include "export/design_export.h"
 #include "export/number_text.h"
 
 namespace tarq {
@@ -226,6 +227,7 @@ std::string ResultsJson(const LocusResults& r, int parts) {
     j.Key("wn").Number(r.At->Wn);
     j.Close('}');
   }
+  if (r.Design && !DesignJsonMembers(*r.Design).empty()) j.Raw(DesignJsonMembers(*r.Design));
   j.Close('}');
   return std::move(j).Text();
 }

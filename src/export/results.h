@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "design/design.h"
 #include "numeric/types.h"
 
 namespace tarq {
@@ -32,6 +33,8 @@ struct LocusResults {
   std::vector<Complex> Zeros;  // the zero list, first to last
   LocusAnalysis Analysis;
   std::optional<PointGain> At;
+  // What the design options asked for, when they did.
+  std::optional<DesignResults> Design;
 };
 
 }  // namespace tarq

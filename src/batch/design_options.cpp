@@ -1,0 +1,114 @@
+#include "batch/design_options.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "design/pade.h"
+
+namespace tarq {
+
+namespace {
+
+std::optional<Float> Number(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  Float value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
+      !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+// A positive finite number, or the reason it is not one.
+bool Positive(const std::string& value, std::optional<Float>& into, std::string& why) {
+  into = Number(value);
+  if (!into || !(*into > 0)) {
+    into.reset();
+    why = "'" + value + "' is not a positive number";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsDesignOption(const std::string& name, const std::string& value) {
+  for (const char* n : {"zeta", "overshoot", "settling", "wn", "sample-time", "step", "step-csv",
+                        "delay"})
+    if (name == n) return true;
+  return name == "gain" && value == "auto";
+}
+
+bool ApplyDesignOption(BatchOptions& o, const std::string& name, const std::string& value,
+                       std::string& error) {
+  Requirements& req = o.Design.Req;
+  std::string why;
+  auto bad = [&](const std::string& reason) {
+    error = "--" + name + ": " + reason;
+    return false;
+  };
+  if (name == "gain") {
+    o.Design.AutoGain = true;
+    o.Gain.reset();
+  } else if (name == "zeta" || name == "overshoot") {
+    std::optional<Float> x = Number(value);
+    const Float top = name == "zeta" ? 1 : 100;
+    if (!x || !(*x > 0 && *x < top))
+      return bad("'" + value + "' is not in (0, " + (name == "zeta" ? "1" : "100") + ")");
+    if (req.Zeta) return bad("give --zeta or --overshoot, once");
+    req.Zeta = name == "zeta" ? *x : ZetaOfOvershoot(*x);
+    if (name == "overshoot") req.Overshoot = *x;
+  } else if (name == "settling") {
+    if (!Positive(value, req.SettlingTime, why)) return bad(why);
+  } else if (name == "wn") {
+    if (!Positive(value, req.Wn, why)) return bad(why);
+  } else if (name == "sample-time") {
+    if (!Positive(value, req.SampleTime, why)) return bad(why);
+  } else if (name == "step") {
+    o.Design.StepGain = Number(value);
+    if (!o.Design.StepGain || *o.Design.StepGain < 0)
+      return bad("'" + value + "' is not a gain of 0 or more");
+  } else if (name == "step-csv") {
+    if (value.empty()) return bad("the path is empty");
+    o.StepCsv = value;
+  } else if (name == "delay") {
+    const std::size_t comma = value.find(',');
+    if (!Positive(value.substr(0, comma), o.Design.Delay, why)) return bad(why);
+    if (comma != std::string::npos) {
+      const std::optional<Float> n = Number(value.substr(comma + 1));
+      if (!n || *n != std::floor(*n) || *n < 1 || *n > 10)
+        return bad("the order '" + value.substr(comma + 1) + "' is not a whole number in 1..10");
+      o.Design.DelayOrder = static_cast<int>(*n);
+    }
+  }
+  return true;
+}
+
+std::string CheckDesignOptions(const BatchOptions& o) {
+  const Requirements& req = o.Design.Req;
+  const bool zPlane = o.UnitCircle || req.SampleTime;
+  if (zPlane && !req.SampleTime) {
+    if (req.Zeta) return std::string("--") + (req.Overshoot ? "overshoot" : "zeta") +
+                         ": a z-plane system (--unit-circle) needs --sample-time";
+    if (req.SettlingTime) return "--settling: a z-plane system (--unit-circle) needs --sample-time";
+    if (req.Wn) return "--wn: a z-plane system (--unit-circle) needs --sample-time";
+  }
+  if (o.Design.Delay && zPlane) return "--delay: a delay is for continuous systems only";
+  if (o.StepCsv && !o.Design.StepGain) return "--step-csv: needs --step K";
+  return "";
+}
+
+std::string DesignUsage() {
+  return "Design (with any of the outputs):\n"
+         "  --zeta Z              damping ratio at least Z, 0 < Z < 1\n"
+         "  --overshoot P         step overshoot at most P percent (as zeta)\n"
+         "  --settling T          2 % settling time at most T (Re s <= -4/T)\n"
+         "  --wn W                natural frequency at least W\n"
+         "  --sample-time T       the system is discrete with sample time T\n"
+         "  --step K              the closed loop's unit-step response at gain K\n"
+         "  --step-csv PATH       that response as t,y\n"
+         "  --gain auto           the gain limit from the critical gains\n"
+         "  --delay T[,n]         the loop delayed by T, as an order-n Pade factor (3)\n";
+}
+
+}  // namespace tarq
