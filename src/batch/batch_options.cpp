@@ -166,7 +166,8 @@ std::optional<Complex> ParsePoint(const std::string& typed) {
 }
 
 std::string BatchUsage() {
-  return std::string() + "Batch use (no terminal needed):\n"
+  return std::string() +
+         "Batch use (no terminal needed):\n"
          "  --batch FILE          read the transfer-function file FILE and calculate\n"
          "  --gain K              gain limit instead of the file's\n"
          "  --loci N              number of loci, 4..100 (default 45)\n"

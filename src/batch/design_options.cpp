@@ -33,8 +33,8 @@ bool Positive(const std::string& value, std::optional<Float>& into, std::string&
 }  // namespace
 
 bool IsDesignOption(const std::string& name, const std::string& value) {
-  for (const char* n : {"zeta", "overshoot", "settling", "wn", "sample-time", "step", "step-csv",
-                        "delay"})
+  for (const char* n :
+       {"zeta", "overshoot", "settling", "wn", "sample-time", "step", "step-csv", "delay"})
     if (name == n) return true;
   return name == "gain" && value == "auto";
 }
@@ -88,8 +88,9 @@ std::string CheckDesignOptions(const BatchOptions& o) {
   const Requirements& req = o.Design.Req;
   const bool zPlane = o.UnitCircle || req.SampleTime;
   if (zPlane && !req.SampleTime) {
-    if (req.Zeta) return std::string("--") + (req.Overshoot ? "overshoot" : "zeta") +
-                         ": a z-plane system (--unit-circle) needs --sample-time";
+    if (req.Zeta)
+      return std::string("--") + (req.Overshoot ? "overshoot" : "zeta") +
+             ": a z-plane system (--unit-circle) needs --sample-time";
     if (req.SettlingTime) return "--settling: a z-plane system (--unit-circle) needs --sample-time";
     if (req.Wn) return "--wn: a z-plane system (--unit-circle) needs --sample-time";
   }

@@ -156,9 +156,7 @@ void CircleCrossings(Collector& into, Boundary which, const RealPoly& num, const
 CFloat SpiralPoint(Float zeta, Float period, Float r) {
   return std::exp(period * r * std::polar(Float(1), kPi - std::acos(zeta)));
 }
-Float SpiralEnd(Float zeta, Float period) {
-  return kPi / (period * std::sqrt(1 - zeta * zeta));
-}
+Float SpiralEnd(Float zeta, Float period) { return kPi / (period * std::sqrt(1 - zeta * zeta)); }
 
 // The natural-frequency curve z = e^{T W e^{j theta}}, theta from pi down
 // to where Im s reaches pi / T or to pi / 2.

@@ -32,11 +32,11 @@ struct DesignRequest {
 
 struct DesignResults {
   Requirements Req;
-  Float GainLimit = 0;                  // the limit the ranges were found for
-  std::optional<DesignRanges> Ranges;   // when a requirement is given
-  std::optional<StepResponse> Step;     // when a step gain is given
-  std::optional<AutoGain> Auto;         // when the gain limit was chosen
-  std::optional<DelayFactor> Delay;     // when the loop carries a delay
+  Float GainLimit = 0;                 // the limit the ranges were found for
+  std::optional<DesignRanges> Ranges;  // when a requirement is given
+  std::optional<StepResponse> Step;    // when a step gain is given
+  std::optional<AutoGain> Auto;        // when the gain limit was chosen
+  std::optional<DelayFactor> Delay;    // when the loop carries a delay
 };
 
 // N and D multiplied by the order-n Pade approximant of e^{-sT}.

@@ -121,8 +121,7 @@ bool BranchesAtZeros(const RealPoly& num, const RealPoly& den, Float k, Float rh
 
 }  // namespace
 
-std::optional<CFloat> DominantRoot(const RealPoly& num, const RealPoly& den, Float k,
-                                   bool zPlane) {
+std::optional<CFloat> DominantRoot(const RealPoly& num, const RealPoly& den, Float k, bool zPlane) {
   std::optional<CFloat> best;
   auto measure = [&](CFloat r) { return zPlane ? std::abs(r) : r.real(); };
   for (CFloat r : ClosedLoopRoots(num, den, k)) {

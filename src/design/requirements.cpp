@@ -51,8 +51,8 @@ std::string RequirementsText(const Requirements& req) {
     add("zeta >= " + Num(*req.Zeta) + " (overshoot <= " +
         Num(req.Overshoot ? *req.Overshoot : OvershootOfZeta(*req.Zeta)) + " %)");
   if (req.SettlingTime)
-    add("settling time <= " + Num(*req.SettlingTime) + " (Re s <= " +
-        Num(-4 / *req.SettlingTime) + ")");
+    add("settling time <= " + Num(*req.SettlingTime) + " (Re s <= " + Num(-4 / *req.SettlingTime) +
+        ")");
   if (req.Wn) add("wn >= " + Num(*req.Wn));
   if (req.SampleTime) add("sample time " + Num(*req.SampleTime));
   return text.empty() ? "none" : text;

@@ -21,7 +21,7 @@
 namespace tarq {
 
 struct Requirements {
-  std::optional<Float> Zeta = {};  // at least this damping ratio, 0 < Zeta < 1
+  std::optional<Float> Zeta = {};       // at least this damping ratio, 0 < Zeta < 1
   std::optional<Float> Overshoot = {};  // the percent Zeta was made from, when given so
   std::optional<Float> SettlingTime = {};
   std::optional<Float> Wn = {};

@@ -138,10 +138,9 @@ Horizon HorizonOf(const std::vector<CFloat>& roots, bool discrete) {
               : marginal ? StepOutcome::DoesNotSettle
                          : StepOutcome::Settles;
   if (discrete) {
-    h.Span = h.Outcome == StepOutcome::Settles && largest > 0
-                 ? std::ceil(10 / -std::log(largest))
-             : h.Outcome == StepOutcome::Settles ? 20
-                                                 : 200;
+    h.Span = h.Outcome == StepOutcome::Settles && largest > 0 ? std::ceil(10 / -std::log(largest))
+             : h.Outcome == StepOutcome::Settles              ? 20
+                                                              : 200;
     h.Span = std::clamp(h.Span, Float(20), Float(MaxStepSamples - 1));
   } else if (h.Outcome == StepOutcome::Settles) {
     h.Span = 10 / slowest;
@@ -315,8 +314,7 @@ void AddNotes(StepResponse& r) {
     if (!est || !act) return;
     if (std::fabs(*est - *act) > Float(0.25) * std::max(std::fabs(*act), least))
       r.Notes.push_back(std::string(what) + ": the second-order estimate " + Num(*est) + unit +
-                        " differs from the response's " + Num(*act) + unit +
-                        " by more than 25 %");
+                        " differs from the response's " + Num(*act) + unit + " by more than 25 %");
   };
   check("overshoot", e.Overshoot, r.Figures.Overshoot, 1, " %");
   check("rise time", e.RiseTime, r.Figures.RiseTime, 0, "");

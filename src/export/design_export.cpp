@@ -36,8 +36,8 @@ std::string Crossing(const BoundaryCrossing& c, char v) {
 
 void StepLines(std::string& out, const StepResponse& s) {
   out += "\nStep response at k = " + Num(s.Gain) + " (unity feedback), " +
-         std::to_string(s.Time.size()) + " samples to t = " +
-         (s.Time.empty() ? std::string("0") : Num(s.Time.back())) + ":\n";
+         std::to_string(s.Time.size()) +
+         " samples to t = " + (s.Time.empty() ? std::string("0") : Num(s.Time.back())) + ":\n";
   if (s.Outcome != StepOutcome::Settles) {
     out += std::string("  ") + StepOutcomeText(s.Outcome) + "\n";
     return;
@@ -111,16 +111,16 @@ std::string Figures(const StepFigures& f) {
 }
 
 std::string StepJson(const StepResponse& s) {
-  std::string t = "{\"gain\": " + Number(s.Gain) + ", \"outcome\": " +
-                  Text(StepOutcomeText(s.Outcome)) + ", " + Figures(s.Figures) +
-                  ", \"final_value\": " + Number(s.FinalValue) +
-                  ", \"steady_state_error\": " + Number(s.SteadyStateError) +
-                  ", \"samples\": " + std::to_string(s.Time.size()) + ", \"end_time\": " +
-                  Number(s.Time.empty() ? std::optional<Float>() : s.Time.back()) +
-                  ", \"estimate\": ";
+  std::string t =
+      "{\"gain\": " + Number(s.Gain) + ", \"outcome\": " + Text(StepOutcomeText(s.Outcome)) + ", " +
+      Figures(s.Figures) + ", \"final_value\": " + Number(s.FinalValue) +
+      ", \"steady_state_error\": " + Number(s.SteadyStateError) +
+      ", \"samples\": " + std::to_string(s.Time.size()) +
+      ", \"end_time\": " + Number(s.Time.empty() ? std::optional<Float>() : s.Time.back()) +
+      ", \"estimate\": ";
   if (s.Estimate)
-    t += "{\"dominant\": " + Pair(s.Estimate->Dominant) + ", \"zeta\": " +
-         Number(s.Estimate->Zeta) + ", \"wn\": " + Number(s.Estimate->Wn) + ", " +
+    t += "{\"dominant\": " + Pair(s.Estimate->Dominant) +
+         ", \"zeta\": " + Number(s.Estimate->Zeta) + ", \"wn\": " + Number(s.Estimate->Wn) + ", " +
          Figures(s.Estimate->Figures) + "}";
   else
     t += "null";
@@ -133,7 +133,8 @@ std::string StepJson(const StepResponse& s) {
 
 std::string DesignReport(const DesignResults& d, char v) {
   std::string out;
-  if (d.Auto) out += "\nGain limit " + Num(d.Auto->Limit) + " chosen by --gain auto: " + d.Auto->Why + "\n";
+  if (d.Auto)
+    out += "\nGain limit " + Num(d.Auto->Limit) + " chosen by --gain auto: " + d.Auto->Why + "\n";
   if (d.Delay)
     out += "\nDelay " + Num(d.Delay->Delay) + " as its order-" + std::to_string(d.Delay->Order) +
            " Pade approximant: the loci and every rule are those of the approximated loop\n";
@@ -165,20 +166,20 @@ std::string DesignJsonMembers(const DesignResults& d) {
                             ", \"breakaway\": " + breakaway + "]}");
   }
   if (d.Delay)
-    member("delay", "{\"time\": " + Number(d.Delay->Delay) + ", \"order\": " +
-                        std::to_string(d.Delay->Order) + ", \"numerator\": " +
-                        Numbers(d.Delay->Factor.Num) + ", \"denominator\": " +
-                        Numbers(d.Delay->Factor.Den) + "}");
+    member("delay", "{\"time\": " + Number(d.Delay->Delay) +
+                        ", \"order\": " + std::to_string(d.Delay->Order) +
+                        ", \"numerator\": " + Numbers(d.Delay->Factor.Num) +
+                        ", \"denominator\": " + Numbers(d.Delay->Factor.Den) + "}");
   if (d.Ranges) {
     const std::string none = NoGainStatement(d);
-    member("requirements",
-           "{\"zeta\": " + Number(d.Req.Zeta) + ", \"overshoot_percent\": " +
-               Number(d.Req.Overshoot) + ", \"settling_time\": " + Number(d.Req.SettlingTime) +
-               ", \"wn\": " + Number(d.Req.Wn) + ", \"sample_time\": " +
-               Number(d.Req.SampleTime) + ", \"crossings\": " + Crossings(d.Ranges->Crossings) +
-               ", \"meets_all_poles\": " + Intervals(d.Ranges->MeetsAllPoles) +
-               ", \"meets_dominant\": " + Intervals(d.Ranges->MeetsDominant) +
-               ", \"statement\": " + (none.empty() ? "null" : Text(none)) + "}");
+    member("requirements", "{\"zeta\": " + Number(d.Req.Zeta) +
+                               ", \"overshoot_percent\": " + Number(d.Req.Overshoot) +
+                               ", \"settling_time\": " + Number(d.Req.SettlingTime) + ", \"wn\": " +
+                               Number(d.Req.Wn) + ", \"sample_time\": " + Number(d.Req.SampleTime) +
+                               ", \"crossings\": " + Crossings(d.Ranges->Crossings) +
+                               ", \"meets_all_poles\": " + Intervals(d.Ranges->MeetsAllPoles) +
+                               ", \"meets_dominant\": " + Intervals(d.Ranges->MeetsDominant) +
+                               ", \"statement\": " + (none.empty() ? "null" : Text(none)) + "}");
   }
   if (d.Step) member("step", StepJson(*d.Step));
   return t;

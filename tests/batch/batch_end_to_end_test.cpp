@@ -335,8 +335,9 @@ namespace {
 TEST(BatchDesign, ReportJsonAndStepCsv) {
   TempDir dir;
   dir.Put("TYPE1.XFR", Example("TYPE1.XFR"));
-  BatchRun b = RunBinary(dir, "--batch TYPE1.XFR --zeta 0.5 --step 1 --report --json t.json "
-                              "--step-csv step.csv");
+  BatchRun b = RunBinary(dir,
+                         "--batch TYPE1.XFR --zeta 0.5 --step 1 --report --json t.json "
+                         "--step-csv step.csv");
   ASSERT_EQ(b.Exit, 0) << b.Err;
   EXPECT_NE(b.Out.find("Requirements: zeta >= 0.5 (overshoot <= 16.3034 %)\n"
                        "  boundary crossings:\n"
@@ -407,8 +408,7 @@ TEST(BatchDesign, GainAutoAndUnmetRequirement) {
 
   BatchRun delayed = RunBinary(dir, "--batch TYPE1.XFR --delay 0.1,2 --json -");
   ASSERT_EQ(delayed.Exit, 0) << delayed.Err;
-  EXPECT_NE(delayed.Out.find("\"denominator\": [0, 2, 3.1, 1.151666666666666"),
-            std::string::npos)
+  EXPECT_NE(delayed.Out.find("\"denominator\": [0, 2, 3.1, 1.151666666666666"), std::string::npos)
       << delayed.Out.substr(0, 300);
   EXPECT_NE(delayed.Out.find("\"delay\": {\"time\": 0.1, \"order\": 2"), std::string::npos);
 

@@ -1,3 +1,5 @@
+#include "design/requirements.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "design/gain_ranges.h"
 #include "design/pade.h"
 #include "design/real_roots.h"
-#include "design/requirements.h"
 
 namespace tarq::test {
 namespace {
@@ -15,7 +16,9 @@ namespace {
 const Float kTol = 1e-7;
 const Float r3 = std::sqrt(Float(3));
 
-Float Rel(Float got, Float want) { return std::fabs(got - want) / std::max(Float(1e-300), std::fabs(want)); }
+Float Rel(Float got, Float want) {
+  return std::fabs(got - want) / std::max(Float(1e-300), std::fabs(want));
+}
 
 // Overshoot and damping ratio by the closed form, both ways.
 TEST(Requirements, OvershootAndZeta) {
@@ -73,14 +76,25 @@ struct CrossingCase {
 //   k = -D(0.8) = 0.06, the pair (|z|^2 = 0.5 + k) at k = 0.14,
 //   z = 0.75 + j sqrt(0.0775).
 const CrossingCase kCrossings[] = {
-    {"zeta ray", {1}, {0, 2, 3, 1}, {.Zeta = 0.5},
+    {"zeta ray",
+     {1},
+     {0, 2, 3, 1},
+     {.Zeta = 0.5},
      {{Boundary::Damping, {-1 / Float(3), 1 / r3}, Float(28) / 27}}},
     {"wn circle", {1}, {0, 2, 1}, {.Wn = 2}, {{Boundary::NaturalFrequency, {-1, r3}, 4}}},
-    {"settling line", {3, 1}, {0, 1, 1}, {.SettlingTime = 4},
+    {"settling line",
+     {3, 1},
+     {0, 1, 1},
+     {.SettlingTime = 4},
      {{Boundary::Settling, {-1, std::sqrt(Float(2))}, 1}}},
-    {"settling line, real branch", {1}, {0, 2, 3, 1}, {.SettlingTime = 8},
+    {"settling line, real branch",
+     {1},
+     {0, 2, 3, 1},
+     {.SettlingTime = 8},
      {{Boundary::Settling, {-0.5, 0}, 0.375}}},
-    {"settling circle in z", {1}, {0.5, -1.5, 1},
+    {"settling circle in z",
+     {1},
+     {0.5, -1.5, 1},
      {.SettlingTime = -4 / std::log(Float(0.8)), .SampleTime = 1},
      {{Boundary::Settling, {0.8, 0}, 0.06},
       {Boundary::Settling, {0.75, std::sqrt(Float(0.0775))}, 0.14}}},
@@ -118,8 +132,8 @@ TEST(Boundaries, AnyScale) {
       }
     }
     // The settling line of the second case, with s scaled: Re s = -c at k = c.
-    const std::vector<BoundaryCrossing> line = RequirementCrossings(
-        {3 * c, 1}, {0, c, 1}, Requirements{.SettlingTime = 4 / c}, 1e30);
+    const std::vector<BoundaryCrossing> line =
+        RequirementCrossings({3 * c, 1}, {0, c, 1}, Requirements{.SettlingTime = 4 / c}, 1e30);
     ASSERT_EQ(line.size(), 1u) << c;
     EXPECT_LT(Rel(line[0].S.Im, c * std::sqrt(Float(2))), kTol) << c;
     EXPECT_LT(Rel(line[0].Gain, c), kTol) << c;
@@ -145,7 +159,8 @@ TEST(Boundaries, DiscreteCurvesHoldTheirCrossings) {
         EXPECT_NEAR(std::abs(s), 5, 1e-9);
       }
       Float nearest = 1;
-      for (CFloat r : RootsOf(Sum(den, Scaled(num, c.Gain)))) nearest = std::min(nearest, std::abs(r - z));
+      for (CFloat r : RootsOf(Sum(den, Scaled(num, c.Gain))))
+        nearest = std::min(nearest, std::abs(r - z));
       EXPECT_LT(nearest, 1e-7);
     }
   }
@@ -167,7 +182,8 @@ void ExpectIntervalsMatchScan(const RealPoly& num, const RealPoly& den, const Re
     const bool dominant = top && PoleMeets(*top, req);
     auto inside = [&](const std::vector<GainInterval>& list, bool& nearEnd) {
       for (const GainInterval& g : list) {
-        if (std::fabs(k - g.From) < 1e-3 * limit || std::fabs(k - g.To) < 1e-3 * limit) nearEnd = true;
+        if (std::fabs(k - g.From) < 1e-3 * limit || std::fabs(k - g.To) < 1e-3 * limit)
+          nearEnd = true;
         if (k >= g.From && k <= g.To) return true;
       }
       return false;
@@ -224,8 +240,8 @@ TEST(GainRanges, RequirementNoGainMeets) {
 }
 
 TEST(GainRanges, RoundUp125) {
-  const std::pair<Float, Float> rows[] = {{3.3062, 5}, {12, 20}, {20, 20}, {0.0011, 0.002},
-                                          {4.9, 5},     {5.01, 10}, {1e-9, 1e-9}};
+  const std::pair<Float, Float> rows[] = {{3.3062, 5}, {12, 20},   {20, 20},    {0.0011, 0.002},
+                                          {4.9, 5},    {5.01, 10}, {1e-9, 1e-9}};
   for (auto [x, want] : rows) EXPECT_LT(Rel(RoundUp125(x), want), 1e-12) << x;
 }
 
@@ -255,13 +271,15 @@ TEST(GainRanges, AutoGain) {
   const AutoGain z = ChooseGainLimit({2, 1}, {3, 4, 1}, {}, false);
   EXPECT_NE(z.Why.find("1 %"), std::string::npos);
   Float nearest = 1;
-  for (CFloat r : RootsOf(Sum({3, 4, 1}, Scaled({2, 1}, z.Limit)))) nearest = std::min(nearest, std::abs(r + Float(2)));
+  for (CFloat r : RootsOf(Sum({3, 4, 1}, Scaled({2, 1}, z.Limit))))
+    nearest = std::min(nearest, std::abs(r + Float(2)));
   EXPECT_LE(nearest, 0.02);
   const AutoGain before = ChooseGainLimit({2, 1}, {3, 4, 1}, {}, false);
   EXPECT_EQ(before.Limit, z.Limit);
   // In other units the limit scales with the gain: s -> 1000 s.
   RealPoly scaled = den;
-  for (std::size_t i = 0; i < scaled.size(); ++i) scaled[i] *= std::pow(Float(1000), Float(10 - static_cast<int>(i)));
+  for (std::size_t i = 0; i < scaled.size(); ++i)
+    scaled[i] *= std::pow(Float(1000), Float(10 - static_cast<int>(i)));
   EXPECT_LT(Rel(ChooseGainLimit({1}, scaled, {}, false).Limit, 5e32), 1e-9);
 }
 
@@ -272,9 +290,8 @@ TEST(Pade, ClosedForms) {
     int Order;
     RealPoly Den;
   };
-  const Row rows[] = {{1, {1, t / 2}},
-                      {2, {1, t / 2, t * t / 12}},
-                      {3, {1, t / 2, t * t / 10, t * t * t / 120}}};
+  const Row rows[] = {
+      {1, {1, t / 2}}, {2, {1, t / 2, t * t / 12}}, {3, {1, t / 2, t * t / 10, t * t * t / 120}}};
   for (const Row& r : rows) {
     const PadeFactor f = PadeDelay(t, r.Order);
     ASSERT_EQ(f.Den.size(), r.Den.size());
