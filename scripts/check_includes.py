@@ -24,7 +24,7 @@ ALLOWED = {
     "state": {"numeric"},
     "screen": {"platform"},
     "entry": {"screen", "state", "formats", "numeric", "platform"},
-    "plot": {"state", "formats", "numeric", "platform"},
+    "plot": {"design", "analysis", "state", "formats", "numeric", "platform"},
     "export": {"entry", "plot", "screen", "state", "formats", "analysis", "design", "numeric", "platform"},
     "batch": BELOW_SHELL - {"batch"},
     "shell": BELOW_SHELL,

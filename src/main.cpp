@@ -11,6 +11,7 @@
 #include "platform/terminal/terminal_app.h"
 #include "shell/command_line.h"
 #include "shell/main_menu.h"
+#include "shell/view_arguments.h"
 
 int main(int argc, char** argv) {
   if (!tarq::CoprocessorPresent()) {
@@ -21,6 +22,20 @@ int main(int argc, char** argv) {
   if (tarq::WantsBatch(args)) {
     tarq::ProcessEnvironment env;
     return tarq::RunBatch(args, stdout, stderr, env);
+  }
+  // The design options draw over the plot: the grid, the requirements'
+  // boundaries, the closed-loop poles at a gain.
+  if (tarq::WantsDesignView(args)) {
+    const tarq::ViewArguments view = tarq::ParseViewArguments(args);
+    if (!view.Error.empty()) {
+      std::fprintf(stderr, "%s: %s (try --help)\n", tarq::BuildName, view.Error.c_str());
+      return 2;
+    }
+    return tarq::RunOnTerminal([&](tarq::Platform& p) {
+      tarq::ProgramState state;
+      state.View = view.View;
+      return tarq::RunTarqOn(p, state, view.File);
+    });
   }
   // One argument that is no option names a transfer-function file to start
   // with.

@@ -39,6 +39,7 @@ constexpr OptionInfo kOptions[] = {
     {"settling", Takes::Value},      {"wn", Takes::Value},
     {"sample-time", Takes::Value},   {"step", Takes::Value},
     {"step-csv", Takes::Value},      {"delay", Takes::Value},
+    {"grid", Takes::Nothing},        {"mark", Takes::Value},
 };
 
 const OptionInfo* Find(std::string_view name) {

@@ -28,6 +28,8 @@ struct BatchOptions {
   // The design options: requirements, step response, automatic gain, delay.
   DesignRequest Design;
   std::optional<std::string> StepCsv;
+  bool Grid = false;
+  std::optional<Float> Mark;
 };
 
 struct BatchParse {

@@ -33,8 +33,8 @@ bool Positive(const std::string& value, std::optional<Float>& into, std::string&
 }  // namespace
 
 bool IsDesignOption(const std::string& name, const std::string& value) {
-  for (const char* n :
-       {"zeta", "overshoot", "settling", "wn", "sample-time", "step", "step-csv", "delay"})
+  for (const char* n : {"zeta", "overshoot", "settling", "wn", "sample-time", "step", "step-csv",
+                        "delay", "grid", "mark"})
     if (name == n) return true;
   return name == "gain" && value == "auto";
 }
@@ -68,6 +68,11 @@ bool ApplyDesignOption(BatchOptions& o, const std::string& name, const std::stri
     o.Design.StepGain = Number(value);
     if (!o.Design.StepGain || *o.Design.StepGain < 0)
       return bad("'" + value + "' is not a gain of 0 or more");
+  } else if (name == "grid") {
+    o.Grid = true;
+  } else if (name == "mark") {
+    o.Mark = Number(value);
+    if (!o.Mark || *o.Mark < 0) return bad("'" + value + "' is not a gain of 0 or more");
   } else if (name == "step-csv") {
     if (value.empty()) return bad("the path is empty");
     o.StepCsv = value;
@@ -109,7 +114,9 @@ std::string DesignUsage() {
          "  --step K              the closed loop's unit-step response at gain K\n"
          "  --step-csv PATH       that response as t,y\n"
          "  --gain auto           the gain limit from the critical gains\n"
-         "  --delay T[,n]         the loop delayed by T, as an order-n Pade factor (3)\n";
+         "  --delay T[,n]         the loop delayed by T, as an order-n Pade factor (3)\n"
+         "  --grid                the plot with zeta rays and wn circles, dotted\n"
+         "  --mark K              the plot with the closed-loop poles at gain K\n";
 }
 
 }  // namespace tarq

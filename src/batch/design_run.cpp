@@ -24,6 +24,12 @@ bool PrepareDesign(const BatchOptions& o, ProgramState& state, DesignResults& ou
                    std::string& error) {
   const DesignRequest& d = o.Design;
   if (d.Req.SampleTime) state.Set.UnitCircle = true;
+  state.View = {.Grid = o.Grid,
+                .Zeta = d.Req.Zeta,
+                .SettlingTime = d.Req.SettlingTime,
+                .Wn = d.Req.Wn,
+                .SampleTime = d.Req.SampleTime,
+                .MarkGain = o.Mark};
   RealPoly num = Coefficients(state.Tf.NumCoef, state.Tf.NumOrder);
   RealPoly den = Coefficients(state.Tf.DenCoef, state.Tf.DenOrder);
   if (d.Delay) {

@@ -306,4 +306,31 @@ std::vector<std::vector<Complex>> BoundaryCurves(const Requirements& req, Float 
   return curves;
 }
 
+std::vector<std::vector<Complex>> GridCurves(bool zPlane, Float reach,
+                                             const std::vector<Float>& wn) {
+  std::vector<std::vector<Complex>> curves;
+  for (int tenth = 1; tenth <= 9; ++tenth) {
+    Requirements ratio{.Zeta = static_cast<Float>(tenth) / 10};
+    if (zPlane) ratio.SampleTime = 1;
+    for (std::vector<Complex>& c : BoundaryCurves(ratio, reach)) curves.push_back(std::move(c));
+  }
+  if (zPlane) {
+    for (int tenth = 1; tenth <= 10; ++tenth) {
+      const Requirements frequency{.Wn = kPi * static_cast<Float>(tenth) / 10, .SampleTime = 1};
+      for (std::vector<Complex>& c : BoundaryCurves(frequency, reach))
+        curves.push_back(std::move(c));
+    }
+    return curves;
+  }
+  for (Float radius : wn) {
+    std::vector<Complex> half;
+    for (int i = 0; i <= 90; ++i) {
+      const CFloat s = std::polar(radius, kPi / 2 + kPi * static_cast<Float>(i) / 90);
+      half.push_back({s.real(), s.imag()});
+    }
+    curves.push_back(std::move(half));
+  }
+  return curves;
+}
+
 }  // namespace tarq

@@ -68,4 +68,11 @@ std::vector<BoundaryCrossing> RequirementCrossings(const RealPoly& num, const Re
 // polyline of points (both halves of the plane), reaching |s| <= reach.
 std::vector<std::vector<Complex>> BoundaryCurves(const Requirements& req, Float reach);
 
+// The grid of the damping ratios 0.1 ... 0.9 and of natural frequencies,
+// each a polyline. In s: the rays of those ratios up to |s| = reach (both
+// halves) and the left half-circles of the radii `wn`. In z: the damping
+// spirals and the curves of wn T = pi/10 ... pi inside the unit circle.
+std::vector<std::vector<Complex>> GridCurves(bool zPlane, Float reach,
+                                             const std::vector<Float>& wn);
+
 }  // namespace tarq

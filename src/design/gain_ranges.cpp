@@ -11,7 +11,7 @@ namespace tarq {
 
 namespace {
 
-constexpr int kDominantSamples = 64;
+constexpr int kDominantSamples = 16;
 constexpr Float kInfinity = std::numeric_limits<Float>::infinity();
 
 std::vector<CFloat> ClosedLoopRoots(const RealPoly& num, const RealPoly& den, Float k) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numeric/numtext.h"
+#include "plot/design_overlay.h"
 #include "plot/graphics_start.h"
 #include "plot/hardcopy.h"
 #include "plot/locus_readout.h"
@@ -77,9 +78,11 @@ PlotWindow DrawPlot(Graphics& g, Console& console, const ProgramState& state) {
   PlotWindow w = ComputeWindow(g, console, state);
   g.Rectangle(0, 0, g.MaxX(), g.MaxY());
   if (set.UnitCircle) DrawUnitCircle(g, w);
+  if (state.View.Any()) DrawDesignLines(g, w, state);
   DrawAxes(g, w, set.AxisLineType);
   DrawRoots(g, state.Loci, state.BranchCount, set.NumberOfLoci, state.ZeroList, state.ZeroCount,
             set.LociSize, w);
+  if (state.View.Any()) DrawDesignMarks(g, w, state);
   return w;
 }
 

@@ -375,6 +375,31 @@ TEST(BatchDesign, ReportJsonAndStepCsv) {
   EXPECT_EQ(b.Out.substr(0, plain.Out.size()), plain.Out);
 }
 
+// The grid, the boundaries and the marks are drawn into the pictures only
+// when asked for: the plain pictures are those of a run without the
+// design options.
+TEST(BatchDesign, OverlayOnlyInThePicturesThatAskForIt) {
+  TempDir dir;
+  dir.Put("LEAD.XFR", Example("LEAD.XFR"));
+  ASSERT_EQ(RunBinary(dir, "--batch LEAD.XFR --png a.png --svg a.svg").Exit, 0);
+  ASSERT_EQ(RunBinary(dir, "--batch LEAD.XFR --step 20 --png b.png --svg b.svg").Exit, 0);
+  BatchRun over =
+      RunBinary(dir, "--batch LEAD.XFR --grid --zeta 0.5 --mark 20 --png c.png --svg c.svg");
+  ASSERT_EQ(over.Exit, 0) << over.Err;
+  EXPECT_EQ(dir.Get("a.png"), dir.Get("b.png"));
+  EXPECT_EQ(dir.Get("a.svg"), dir.Get("b.svg"));
+  EXPECT_NE(dir.Get("a.png"), dir.Get("c.png"));
+  const std::string plain = dir.Get("a.svg"), drawn = dir.Get("c.svg");
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_GT(count(drawn, "stroke-dasharray"), count(plain, "stroke-dasharray") + 20);
+  EXPECT_GT(count(drawn, "<line"), count(plain, "<line") + 20);
+}
+
 TEST(BatchDesign, GainAutoAndUnmetRequirement) {
   TempDir dir;
   // 1/(s+1)^10 with a gain limit of 1e-9 in its file.
