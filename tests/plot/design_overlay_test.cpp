@@ -67,7 +67,10 @@ TEST(DesignOverlay, BoundariesLieOnTheirCurves) {
 // at the 1-2-5 steps of the reach (5 here, so 1, 2, 3, 4, 5).
 TEST(DesignOverlay, GridOfRatiosAndFrequencies) {
   EXPECT_EQ(GridFrequencies(5), (std::vector<Float>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(GridFrequencies(0.05), (std::vector<Float>{0.01, 0.02, 0.03, 0.04, 0.05}));
+  const std::vector<Float> small = GridFrequencies(Float(0.05));
+  ASSERT_EQ(small.size(), 5u);
+  for (std::size_t i = 0; i < small.size(); ++i)
+    EXPECT_NEAR(small[i], Float(0.01) * static_cast<Float>(i + 1), 1e-15);
   const std::vector<OverlayLine> grid = DesignLines(Window(), Type1({.Grid = true}));
   int rays = 0;
   for (const OverlayLine& l : grid) {
