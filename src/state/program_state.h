@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "numeric/locus.h"
 #include "numeric/random.h"
 #include "numeric/transfer_function.h"
 
@@ -25,16 +26,19 @@ struct Settings {
   bool PrinterAspect = true;  // true: forced 1:1
 };
 
+// The settings a run starts with, for the interactive program and the
+// batch mode alike.
+Settings StartUpSettings();
+
 struct ProgramState {
   TransferFunction Tf;
   Float GainLimit = 1.0;
   bool TfDefined = false;
   bool LociValid = false;
 
-  LocusTable Loci{};
-  int BranchCount = 0;
-  ComplexVector ZeroList{};
-  int ZeroCount = 0;
+  // The last calculation that ran to its end; its rows above LastRow are
+  // those of the calculation before. Meaningful while LociValid.
+  LocusResult Result;
 
   Settings Set;
   int MenuChoice = 2;
