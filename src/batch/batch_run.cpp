@@ -36,14 +36,6 @@ class Reporter {
   std::FILE* err_;
 };
 
-void ApplySettings(const BatchOptions& o, BatchJob& job) {
-  if (o.Gain) job.GainLimit = *o.Gain;
-  if (o.Loci) job.Set.NumberOfLoci = *o.Loci;
-  if (o.Exponent) job.Set.GainExponent = *o.Exponent;
-  if (o.UnitCircle) job.Set.UnitCircle = true;
-  if (o.ForcedAspect) job.Set.PrinterAspect = *o.ForcedAspect;
-}
-
 struct Outputs {
   std::vector<PendingOutput> Files;
   std::string Stdout;
@@ -74,7 +66,8 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   BatchJob job = StartUpJob();
   std::string error;
   if (!ReadSystem(files, o.Input, job, error)) return report.Fail(kFailed, error);
-  ApplySettings(o, job);
+  if (o.Gain) job.GainLimit = *o.Gain;
+  job.Set = o.Set;
   // The analysis reads only the system and the gain limit: it is worked
   // out while the loci are calculated.
   std::future<LocusAnalysis> analysis =

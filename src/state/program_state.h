@@ -24,6 +24,7 @@ struct Settings {
   bool Orientation = true;  // true: horizontal hardcopy
   bool UnitCircle = false;
   bool PrinterAspect = true;  // true: forced 1:1
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // The settings a run starts with, for the interactive program and the
