@@ -32,19 +32,12 @@ bool Positive(const std::string& value, std::optional<Float>& into, std::string&
 
 }  // namespace
 
-bool IsDesignOption(const std::string& name, const std::string& value) {
-  for (const char* n : {"zeta", "overshoot", "settling", "wn", "sample-time", "step", "step-csv",
-                        "delay", "grid", "mark"})
-    if (name == n) return true;
-  return name == "gain" && value == "auto";
-}
-
 bool ApplyDesignOption(BatchOptions& o, const std::string& name, const std::string& value,
                        std::string& error) {
   Requirements& req = o.Design.Req;
   std::string why;
   auto bad = [&](const std::string& reason) {
-    error = "--" + name + ": " + reason;
+    error = reason;
     return false;
   };
   if (name == "gain") {
@@ -73,9 +66,6 @@ bool ApplyDesignOption(BatchOptions& o, const std::string& name, const std::stri
   } else if (name == "mark") {
     o.Mark = Number(value);
     if (!o.Mark || *o.Mark < 0) return bad("'" + value + "' is not a gain of 0 or more");
-  } else if (name == "step-csv") {
-    if (value.empty()) return bad("the path is empty");
-    o.StepCsv = value;
   } else if (name == "delay") {
     const std::size_t comma = value.find(',');
     if (!Positive(value.substr(0, comma), o.Design.Delay, why)) return bad(why);
@@ -91,7 +81,7 @@ bool ApplyDesignOption(BatchOptions& o, const std::string& name, const std::stri
 
 std::string CheckDesignOptions(const BatchOptions& o) {
   const Requirements& req = o.Design.Req;
-  const bool zPlane = o.UnitCircle || req.SampleTime;
+  const bool zPlane = o.Set.UnitCircle || req.SampleTime;
   if (zPlane && !req.SampleTime) {
     if (req.Zeta)
       return std::string("--") + (req.Overshoot ? "overshoot" : "zeta") +
@@ -102,21 +92,6 @@ std::string CheckDesignOptions(const BatchOptions& o) {
   if (o.Design.Delay && zPlane) return "--delay: a delay is for continuous systems only";
   if (o.StepCsv && !o.Design.StepGain) return "--step-csv: needs --step K";
   return "";
-}
-
-std::string DesignUsage() {
-  return "Design (with any of the outputs):\n"
-         "  --zeta Z              damping ratio at least Z, 0 < Z < 1\n"
-         "  --overshoot P         step overshoot at most P percent (as zeta)\n"
-         "  --settling T          2 % settling time at most T (Re s <= -4/T)\n"
-         "  --wn W                natural frequency at least W\n"
-         "  --sample-time T       the system is discrete with sample time T\n"
-         "  --step K              the closed loop's unit-step response at gain K\n"
-         "  --step-csv PATH       that response as t,y\n"
-         "  --gain auto           the gain limit from the critical gains\n"
-         "  --delay T[,n]         the loop delayed by T, as an order-n Pade factor (3)\n"
-         "  --grid                the plot with zeta rays and wn circles, dotted\n"
-         "  --mark K              the plot with the closed-loop poles at gain K\n";
 }
 
 }  // namespace tarq

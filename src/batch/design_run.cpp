@@ -20,39 +20,42 @@ bool Store(const RealPoly& p, ComplexVector& c, int& order) {
 
 }  // namespace
 
-bool PrepareDesign(const BatchOptions& o, ProgramState& state, DesignResults& out,
-                   std::string& error) {
+DesignView ViewOf(const BatchOptions& o) {
+  const Requirements& r = o.Design.Req;
+  return {.Grid = o.Grid,
+          .Zeta = r.Zeta,
+          .SettlingTime = r.SettlingTime,
+          .Wn = r.Wn,
+          .SampleTime = r.SampleTime,
+          .MarkGain = o.Mark};
+}
+
+bool PrepareDesign(const BatchOptions& o, BatchJob& job, DesignResults& out, std::string& error) {
   const DesignRequest& d = o.Design;
-  if (d.Req.SampleTime) state.Set.UnitCircle = true;
-  state.View = {.Grid = o.Grid,
-                .Zeta = d.Req.Zeta,
-                .SettlingTime = d.Req.SettlingTime,
-                .Wn = d.Req.Wn,
-                .SampleTime = d.Req.SampleTime,
-                .MarkGain = o.Mark};
-  RealPoly num = Coefficients(state.Tf.NumCoef, state.Tf.NumOrder);
-  RealPoly den = Coefficients(state.Tf.DenCoef, state.Tf.DenOrder);
+  if (d.Req.SampleTime) job.Set.UnitCircle = true;
+  RealPoly num = Coefficients(job.Tf.NumCoef, job.Tf.NumOrder);
+  RealPoly den = Coefficients(job.Tf.DenCoef, job.Tf.DenOrder);
   if (d.Delay) {
     out.Delay = DelayFactor{*d.Delay, d.DelayOrder, PadeDelay(*d.Delay, d.DelayOrder)};
     ApplyDelay(num, den, *out.Delay);
-    TransferFunction tf = state.Tf;
+    TransferFunction tf = job.Tf;
     if (!Store(num, tf.NumCoef, tf.NumOrder) || !Store(den, tf.DenCoef, tf.DenOrder)) {
       error = "--delay: the delayed loop has order " + std::to_string(Degree(den)) +
               ", more than the " + std::to_string(MaxOrder) + " a locus holds";
       return false;
     }
-    state.Tf = tf;
+    job.Tf = tf;
   }
   if (d.AutoGain) {
-    out.Auto = ChooseGainLimit(num, den, d.Req, state.Set.UnitCircle);
-    state.GainLimit = out.Auto->Limit;
+    out.Auto = ChooseGainLimit(num, den, d.Req, job.Set.UnitCircle);
+    job.GainLimit = out.Auto->Limit;
   }
   return true;
 }
 
-void FinishDesign(const BatchOptions& o, const ProgramState& state, DesignResults& out) {
-  WorkOutDesign(Coefficients(state.Tf.NumCoef, state.Tf.NumOrder),
-                Coefficients(state.Tf.DenCoef, state.Tf.DenOrder), state.GainLimit, o.Design, out);
+void FinishDesign(const BatchOptions& o, const BatchJob& job, DesignResults& out) {
+  WorkOutDesign(Coefficients(job.Tf.NumCoef, job.Tf.NumOrder),
+                Coefficients(job.Tf.DenCoef, job.Tf.DenOrder), job.GainLimit, o.Design, out);
 }
 
 }  // namespace tarq

@@ -17,7 +17,7 @@ Requirements RequirementsOf(const DesignView& v) {
   return {.Zeta = v.Zeta, .SettlingTime = v.SettlingTime, .Wn = v.Wn, .SampleTime = v.SampleTime};
 }
 
-bool ZPlane(const ProgramState& state) { return state.Set.UnitCircle || state.View.SampleTime; }
+bool ZPlane(const PlotOverlay& o, bool unitCircle) { return unitCircle || o.View.SampleTime; }
 
 // The farthest corner of the window from the origin: every ray drawn that
 // long leaves the window.
@@ -100,44 +100,46 @@ std::vector<Float> GridFrequencies(Float reach) {
   return radii;
 }
 
-std::vector<OverlayLine> DesignLines(const PlotWindow& w, const ProgramState& state) {
-  const DesignView& v = state.View;
+std::vector<OverlayLine> DesignLines(const PlotWindow& w, const PlotOverlay& overlay,
+                                     bool unitCircle) {
+  const DesignView& v = overlay.View;
+  const bool z = ZPlane(overlay, unitCircle);
   const Float reach = Reach(w);
   std::vector<OverlayLine> lines;
-  if (v.Grid)
-    AddCurves(lines, w, GridCurves(ZPlane(state), reach, GridFrequencies(reach)), gfx::DottedLine);
+  if (v.Grid) AddCurves(lines, w, GridCurves(z, reach, GridFrequencies(reach)), gfx::DottedLine);
   const Requirements req = RequirementsOf(v);
   // Boundaries in z need the sample time that maps them.
-  if (req.Any() && (!ZPlane(state) || req.SampleTime))
+  if (req.Any() && (!z || req.SampleTime))
     AddCurves(lines, w, BoundaryCurves(req, reach), gfx::DashedLine);
   return lines;
 }
 
-std::vector<std::pair<int, int>> DesignMarks(const PlotWindow& w, const ProgramState& state) {
+std::vector<std::pair<int, int>> DesignMarks(const PlotWindow& w, const PlotOverlay& overlay) {
   std::vector<std::pair<int, int>> marks;
-  if (!state.View.MarkGain) return marks;
-  const RealPoly num = Coefficients(state.Tf.NumCoef, state.Tf.NumOrder);
-  const RealPoly den = Coefficients(state.Tf.DenCoef, state.Tf.DenOrder);
-  for (CFloat r : RootsOf(Sum(den, Scaled(num, *state.View.MarkGain))))
+  if (!overlay.View.MarkGain) return marks;
+  const RealPoly num = Coefficients(overlay.Tf.NumCoef, overlay.Tf.NumOrder);
+  const RealPoly den = Coefficients(overlay.Tf.DenCoef, overlay.Tf.DenOrder);
+  for (CFloat r : RootsOf(Sum(den, Scaled(num, *overlay.View.MarkGain))))
     if (r.real() >= w.MinX && r.real() <= w.MaxX && r.imag() >= w.MinY && r.imag() <= w.MaxY)
       marks.push_back(
           {ToScreen(r.real(), w.ScaleX, w.OffsetX), ToScreen(r.imag(), w.ScaleY, w.OffsetY)});
   return marks;
 }
 
-void DrawDesignLines(Graphics& g, const PlotWindow& w, const ProgramState& state) {
+void DrawDesignLines(Graphics& g, const PlotWindow& w, const PlotOverlay& overlay,
+                     bool unitCircle) {
   const LineSettings kept = g.GetLineSettings();
-  for (const OverlayLine& l : DesignLines(w, state)) {
+  for (const OverlayLine& l : DesignLines(w, overlay, unitCircle)) {
     g.SetLineStyle(l.Style, 0, gfx::NormalWidth);
     g.Line(l.X1, l.Y1, l.X2, l.Y2);
   }
   g.SetLineStyle(kept.Style, kept.Pattern, kept.Thickness);
 }
 
-void DrawDesignMarks(Graphics& g, const PlotWindow& w, const ProgramState& state) {
+void DrawDesignMarks(Graphics& g, const PlotWindow& w, const PlotOverlay& overlay) {
   const LineSettings kept = g.GetLineSettings();
   g.SetLineStyle(gfx::SolidLine, 0, gfx::NormalWidth);
-  for (auto [x, y] : DesignMarks(w, state))
+  for (auto [x, y] : DesignMarks(w, overlay))
     for (int dy = -kMarkHalf; dy <= kMarkHalf; ++dy)
       g.Line(x - kMarkHalf, y + dy, x + kMarkHalf, y + dy);
   g.SetLineStyle(kept.Style, kept.Pattern, kept.Thickness);

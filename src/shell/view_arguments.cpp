@@ -1,6 +1,7 @@
 #include "shell/view_arguments.h"
 
 #include "batch/design_options.h"
+#include "batch/design_run.h"
 
 namespace tarq {
 
@@ -53,15 +54,10 @@ ViewArguments ParseViewArguments(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    if (v.Error.empty()) (void)ApplyDesignOption(o, name, value, v.Error);
+    if (v.Error.empty() && !ApplyDesignOption(o, name, value, v.Error))
+      v.Error = "--" + name + ": " + v.Error;
   }
-  const Requirements& r = o.Design.Req;
-  v.View = {.Grid = o.Grid,
-            .Zeta = r.Zeta,
-            .SettlingTime = r.SettlingTime,
-            .Wn = r.Wn,
-            .SampleTime = r.SampleTime,
-            .MarkGain = o.Mark};
+  v.View = ViewOf(o);
   return v;
 }
 

@@ -20,8 +20,8 @@ PlotWindow Window() {
 }
 
 // 1/(s(s+1)(s+2)).
-ProgramState Type1(const DesignView& view) {
-  ProgramState s;
+PlotOverlay Type1(const DesignView& view) {
+  PlotOverlay s;
   s.Tf.NumOrder = 0;
   s.Tf.DenOrder = 3;
   s.Tf.NumCoef[0] = {1, 0};
@@ -35,7 +35,7 @@ ProgramState Type1(const DesignView& view) {
 bool Inside(int x, int y) { return x >= 0 && x <= 640 && y >= 0 && y <= 480; }
 
 TEST(DesignOverlay, NothingWithoutTheOptions) {
-  EXPECT_TRUE(DesignLines(Window(), Type1({})).empty());
+  EXPECT_TRUE(DesignLines(Window(), Type1({}), false).empty());
   EXPECT_TRUE(DesignMarks(Window(), Type1({})).empty());
 }
 
@@ -43,7 +43,7 @@ TEST(DesignOverlay, NothingWithoutTheOptions) {
 // dashed chord lies on one of them, inside the window; the settling line
 // of Ts = 4 is x = 320 - 80 = 240.
 TEST(DesignOverlay, BoundariesLieOnTheirCurves) {
-  const std::vector<OverlayLine> rays = DesignLines(Window(), Type1({.Zeta = 0.5}));
+  const std::vector<OverlayLine> rays = DesignLines(Window(), Type1({.Zeta = 0.5}), false);
   ASSERT_EQ(rays.size(), 2u);
   for (const OverlayLine& l : rays) {
     EXPECT_EQ(l.Style, gfx::DashedLine);
@@ -53,12 +53,12 @@ TEST(DesignOverlay, BoundariesLieOnTheirCurves) {
     EXPECT_NEAR(l.X2, 320 - 80 * std::sqrt(3.0), 1);
     EXPECT_TRUE(l.Y2 == 0 || l.Y2 == 480) << l.Y2;
   }
-  for (const OverlayLine& l : DesignLines(Window(), Type1({.SettlingTime = 4}))) {
+  for (const OverlayLine& l : DesignLines(Window(), Type1({.SettlingTime = 4}), false)) {
     EXPECT_EQ(l.X1, 240);
     EXPECT_EQ(l.X2, 240);
   }
   // The circle |s| = 2 in chords: every end 160 pixels from the origin.
-  const std::vector<OverlayLine> circle = DesignLines(Window(), Type1({.Wn = 2}));
+  const std::vector<OverlayLine> circle = DesignLines(Window(), Type1({.Wn = 2}), false);
   ASSERT_GT(circle.size(), 8u);
   for (const OverlayLine& l : circle) EXPECT_NEAR(std::hypot(l.X1 - 320, l.Y1 - 240), 160, 1.5);
 }
@@ -71,7 +71,7 @@ TEST(DesignOverlay, GridOfRatiosAndFrequencies) {
   ASSERT_EQ(small.size(), 5u);
   for (std::size_t i = 0; i < small.size(); ++i)
     EXPECT_NEAR(small[i], Float(0.01) * static_cast<Float>(i + 1), 1e-15);
-  const std::vector<OverlayLine> grid = DesignLines(Window(), Type1({.Grid = true}));
+  const std::vector<OverlayLine> grid = DesignLines(Window(), Type1({.Grid = true}), false);
   int rays = 0;
   for (const OverlayLine& l : grid) {
     EXPECT_EQ(l.Style, gfx::DottedLine);
