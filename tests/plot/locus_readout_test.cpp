@@ -84,5 +84,40 @@ TEST(LocusReadout, FindsThePointOfTheTableUnderThePointer) {
             "s = -3 + j1  off the locus: k = 4.472, misses by 116.6 deg");
 }
 
+// A click that pins a locus point adds the closed loop's step at its gain:
+// 10/(s^2 + 2s + 10) overshoots 100 exp(-pi/3) = 35.09 %; the same gain on
+// 1/(s(s+1)(s+2)) is unstable. A pole adds nothing.
+TEST(LocusReadout, APinAddsTheStepAtItsGain) {
+  ProgramState s = test::Defined({1}, {0, 2, 1}, 10);
+  const int rows = 20;
+  s.Set.NumberOfLoci = rows;
+  s.LociValid = true;
+  s.Result.BranchCount = 2;
+  for (int i = 0; i <= rows; ++i) {
+    const Float k = ScheduledGain(s.GainLimit, s.Set.GainExponent, i, rows);
+    const Float d = 1 - k;
+    s.Result.Rows[i][1] = d >= 0 ? Complex{-1 + std::sqrt(d), 0} : Complex{-1, std::sqrt(-d)};
+    s.Result.Rows[i][2] = d >= 0 ? Complex{-1 - std::sqrt(d), 0} : Complex{-1, -std::sqrt(-d)};
+  }
+  PlotWindow w;
+  w.ScaleX = 100, w.OffsetX = 320, w.ScaleY = -50, w.OffsetY = 240;
+  const LocusReadout readout(s, w);
+  const std::string note = readout.PinNote(222, 92, 5);
+  ASSERT_EQ(note.rfind("  step: overshoot 35.09 %, settling ", 0), 0u) << note;
+  const Float settling = std::stod(note.substr(note.rfind(' ') + 1));
+  EXPECT_GT(settling, 3);
+  EXPECT_LT(settling, 4.5);
+  EXPECT_EQ(readout.PinNote(321, 239, 5), "");
+
+  PointerReading reading;
+  reading.SetReadout(&readout);
+  EXPECT_EQ(reading.Pointer(222, 92, 5, true),
+            "k = 10  s = -1 +/- j3  zeta = 0.3162  wn = 3.162 [pinned]" + note);
+  EXPECT_EQ(reading.Pointer(321, 239, 5, false), std::nullopt);
+
+  s.Tf = test::Defined({1}, {0, 2, 3, 1}, 10).Tf;
+  EXPECT_EQ(LocusReadout(s, w).PinNote(222, 92, 5), "  step: unstable");
+}
+
 }  // namespace
 }  // namespace tarq
