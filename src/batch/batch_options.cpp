@@ -9,16 +9,7 @@ namespace tarq {
 
 namespace {
 
-// A whole text that is one finite number, "" is none.
-std::optional<Float> Number(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  Float value = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
-      !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
+std::optional<Float> Number(std::string_view text) { return ParseNumber(text); }
 
 // What an option's value is checked as before Apply sees it.
 enum class Takes { Nothing, Value, Path };
@@ -180,6 +171,16 @@ bool Apply(BatchOptions& o, const OptionRow& row, const std::string& value, std:
 }
 
 }  // namespace
+
+std::optional<Float> ParseNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  Float value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
+      !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
 
 bool WantsBatch(const std::vector<std::string>& args) {
   for (const std::string& a : args) {

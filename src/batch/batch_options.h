@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/design.h"
@@ -47,6 +48,10 @@ bool WantsBatch(const std::vector<std::string>& args);
 
 // Parses the arguments after the program name.
 BatchParse ParseBatchOptions(const std::vector<std::string>& args);
+
+// A whole text that is one finite number ("+" allowed in front); empty
+// for "" and anything else.
+std::optional<Float> ParseNumber(std::string_view text);
 
 // A point of the complex plane as typed: "-1+2j", "-0.5", "3j", "-j",
 // "2-1.5i"; empty when the text is not one.

@@ -1,6 +1,5 @@
 #include "batch/design_options.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "design/pade.h"
@@ -9,15 +8,7 @@ namespace tarq {
 
 namespace {
 
-std::optional<Float> Number(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  Float value = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
-      !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
+std::optional<Float> Number(std::string_view text) { return ParseNumber(text); }
 
 // A positive finite number, or the reason it is not one.
 bool Positive(const std::string& value, std::optional<Float>& into, std::string& why) {

@@ -55,21 +55,35 @@ TEST(LocusReadout, TheReadingsOnABranchOnAPoleAndOffTheLocus) {
   EXPECT_EQ(DescribeOffLocus({-2, 0}, zero.Tf), "s = -2  off the locus: k = inf");
 }
 
-TEST(LocusReadout, FindsThePointOfTheTableUnderThePointer) {
-  // G = 1/(s^2 + 2s), the table filled from the exact roots.
+constexpr int kRows = 20;
+
+// G = 1/(s^2 + 2s) with K = 10, the table of 20 rows filled from the exact
+// roots.
+ProgramState SecondOrderTable() {
   ProgramState s = test::Defined({1}, {0, 2, 1}, 10);
-  const int rows = 20;
-  s.Set.NumberOfLoci = rows;
+  s.Set.NumberOfLoci = kRows;
   s.LociValid = true;
   s.Result.BranchCount = 2;
-  for (int i = 0; i <= rows; ++i) {
-    const Float k = ScheduledGain(s.GainLimit, s.Set.GainExponent, i, rows);
+  for (int i = 0; i <= kRows; ++i) {
+    const Float k = ScheduledGain(s.GainLimit, s.Set.GainExponent, i, kRows);
     const Float d = 1 - k;
     s.Result.Rows[i][1] = d >= 0 ? Complex{-1 + std::sqrt(d), 0} : Complex{-1, std::sqrt(-d)};
     s.Result.Rows[i][2] = d >= 0 ? Complex{-1 - std::sqrt(d), 0} : Complex{-1, -std::sqrt(-d)};
   }
+  return s;
+}
+
+// 100 pixels a unit across, 50 up, the origin at (320, 240).
+PlotWindow TableWindow() {
   PlotWindow w;
   w.ScaleX = 100, w.OffsetX = 320, w.ScaleY = -50, w.OffsetY = 240;
+  return w;
+}
+
+TEST(LocusReadout, FindsThePointOfTheTableUnderThePointer) {
+  const ProgramState s = SecondOrderTable();
+  const PlotWindow w = TableWindow();
+  const int rows = kRows;
   LocusReadout readout(s, w);
   ASSERT_EQ(readout.Points().size(), 2u * (rows + 1));
 
@@ -88,19 +102,8 @@ TEST(LocusReadout, FindsThePointOfTheTableUnderThePointer) {
 // 10/(s^2 + 2s + 10) overshoots 100 exp(-pi/3) = 35.09 %; the same gain on
 // 1/(s(s+1)(s+2)) is unstable. A pole adds nothing.
 TEST(LocusReadout, APinAddsTheStepAtItsGain) {
-  ProgramState s = test::Defined({1}, {0, 2, 1}, 10);
-  const int rows = 20;
-  s.Set.NumberOfLoci = rows;
-  s.LociValid = true;
-  s.Result.BranchCount = 2;
-  for (int i = 0; i <= rows; ++i) {
-    const Float k = ScheduledGain(s.GainLimit, s.Set.GainExponent, i, rows);
-    const Float d = 1 - k;
-    s.Result.Rows[i][1] = d >= 0 ? Complex{-1 + std::sqrt(d), 0} : Complex{-1, std::sqrt(-d)};
-    s.Result.Rows[i][2] = d >= 0 ? Complex{-1 - std::sqrt(d), 0} : Complex{-1, -std::sqrt(-d)};
-  }
-  PlotWindow w;
-  w.ScaleX = 100, w.OffsetX = 320, w.ScaleY = -50, w.OffsetY = 240;
+  ProgramState s = SecondOrderTable();
+  const PlotWindow w = TableWindow();
   const LocusReadout readout(s, w);
   const std::string note = readout.PinNote(222, 92, 5);
   ASSERT_EQ(note.rfind("  step: overshoot 35.09 %, settling ", 0), 0u) << note;
