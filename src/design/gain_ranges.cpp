@@ -152,7 +152,10 @@ DesignRanges DesignFor(const RealPoly& numIn, const RealPoly& denIn, const Requi
 }
 
 Float RoundUp125(Float x) {
+  if (!(x > 0) || !std::isfinite(x)) return x;
   Float decade = std::pow(Float(10), std::floor(std::log10(x)));
+  // Below the normal numbers the power of ten can round to 0.
+  if (!(decade > 0)) decade = std::numeric_limits<Float>::denorm_min();
   for (;;) {
     for (Float m : {1, 2, 5})
       if (m * decade >= x * (1 - Float(1e-12))) return m * decade;
@@ -200,7 +203,10 @@ AutoGain ChooseGainLimit(const RealPoly& numIn, const RealPoly& denIn, const Req
   for (const RealPoly* p : {&den, &num})
     for (CFloat r : RootsOf(*p)) rho = std::max(rho, std::abs(r));
   if (!(rho > 0)) rho = 1;
-  const Float k0 = std::fabs(den[n] / num[m]) * std::pow(rho, static_cast<Float>(n - m));
+  Float k0 = std::fabs(den[n] / num[m]) * std::pow(rho, static_cast<Float>(n - m));
+  // Beyond the range of the build (coefficients far apart in size) the
+  // scale can come out 0 or infinite: then the unit gain is the scale.
+  if (!(k0 > 0) || !std::isfinite(k0)) k0 = 1;
   Float k = RoundUp125(2 * k0);
   if (m > 0)
     for (int step = 0; step < 120 && !BranchesAtZeros(num, den, k, rho); ++step)

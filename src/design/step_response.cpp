@@ -232,10 +232,34 @@ std::optional<Float> FirstReach(const StepResponse& r, Float final, Float level)
   return std::nullopt;
 }
 
+// The time after which `off` (a sample's distance from the end, as a
+// fraction) stays within 0.02, interpolated; empty when the last sample
+// is still outside.
+template <class Off>
+std::optional<Float> SettlingTime(const StepResponse& r, Off off) {
+  std::optional<std::size_t> lastOut;
+  for (std::size_t i = 0; i < r.Output.size(); ++i)
+    if (off(r.Output[i]) > Float(0.02)) lastOut = i;
+  if (!lastOut) return Float(0);
+  const std::size_t i = *lastOut;
+  if (i + 1 >= r.Output.size()) return std::nullopt;
+  const Float u = off(r.Output[i]), v = off(r.Output[i + 1]);
+  return r.Time[i] + (r.Time[i + 1] - r.Time[i]) * (u - Float(0.02)) / (u - v);
+}
+
 StepFigures FiguresOf(const StepResponse& r, Float final, bool discrete) {
   StepFigures f;
   const std::vector<Float>& y = r.Output;
-  if (final == 0 || y.empty()) return f;
+  if (y.empty()) return f;
+  if (final == 0) {
+    // A loop that settles back to 0 (a zero at the origin): its 2 % band
+    // is of the largest excursion, and it has no rise, peak or overshoot.
+    Float largest = 0;
+    for (Float v : y) largest = std::max(largest, std::fabs(v));
+    if (largest == 0) largest = 1;
+    f.SettlingTime = SettlingTime(r, [&](Float v) { return std::fabs(v) / largest; });
+    return f;
+  }
   const std::optional<Float> t10 = FirstReach(r, final, Float(0.1)),
                              t90 = FirstReach(r, final, Float(0.9));
   if (t10 && t90) f.RiseTime = *t90 - *t10;
@@ -255,16 +279,7 @@ StepFigures FiguresOf(const StepResponse& r, Float final, bool discrete) {
   }
   f.Overshoot = top > 1 ? 100 * (top - 1) : 0;
   if (top > 1) f.PeakTime = when;
-  std::optional<std::size_t> lastOut;
-  for (std::size_t i = 0; i < y.size(); ++i)
-    if (std::fabs(y[i] / final - 1) > Float(0.02)) lastOut = i;
-  if (!lastOut) {
-    f.SettlingTime = 0;
-  } else if (*lastOut + 1 < y.size()) {
-    const std::size_t i = *lastOut;
-    const Float u = std::fabs(y[i] / final - 1), v = std::fabs(y[i + 1] / final - 1);
-    f.SettlingTime = r.Time[i] + (r.Time[i + 1] - r.Time[i]) * (u - Float(0.02)) / (u - v);
-  }
+  f.SettlingTime = SettlingTime(r, [&](Float v) { return std::fabs(v / final - 1); });
   return f;
 }
 
@@ -358,10 +373,16 @@ StepResponse StepAt(const RealPoly& numIn, const RealPoly& denIn, Float k,
   if (out.Outcome != StepOutcome::Settles) return out;
   const CFloat at = sampleTime ? CFloat(1) : CFloat(0);
   const Float final = (Evaluate(b, at) / Evaluate(a, at)).real();
+  const StepFigures figures = FiguresOf(out, final, sampleTime.has_value());
+  // Still outside the 2 % band at the end of the time shown (or a final
+  // value of 0, which has no band): no figure that looks settled.
+  if (!figures.SettlingTime) {
+    out.Outcome = StepOutcome::DoesNotSettle;
+    return out;
+  }
+  out.Figures = figures;
   out.FinalValue = final;
   out.SteadyStateError = 1 - final;
-  out.Figures = FiguresOf(out, final, sampleTime.has_value());
-  if (!out.Figures.SettlingTime) out.Outcome = StepOutcome::DoesNotSettle;
   AddNotes(out);
   return out;
 }

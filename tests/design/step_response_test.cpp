@@ -131,6 +131,7 @@ TEST(StepResponse, UnstableAndMarginalGiveNoFigures) {
     EXPECT_FALSE(r.Figures.Overshoot || r.Figures.SettlingTime || r.Figures.RiseTime);
     EXPECT_FALSE(r.FinalValue);
     EXPECT_FALSE(r.Time.empty());
+    EXPECT_FALSE(r.SteadyStateError);
   }
 }
 
@@ -146,6 +147,24 @@ TEST(StepResponse, DiscreteDifferenceEquation) {
   // The pair 0.75 +- j0.278 samples s = ln(z) / 0.5.
   ASSERT_TRUE(r.Estimate);
   EXPECT_LT(Rel(r.Estimate->Dominant.Re, std::log(Float(0.8)) / Float(0.5)), 1e-9);
+}
+
+// s/((s+1)(s+2)) at K = 1 closes to s/(s^2 + 4s + 2): it rises and falls
+// back to 0, settling within 2 % of its largest value, with an error of 1.
+TEST(StepResponse, LoopSettlingBackToZero) {
+  const StepResponse r = StepAt({0, 1}, {2, 3, 1}, 1);
+  ASSERT_EQ(r.Outcome, StepOutcome::Settles);
+  EXPECT_EQ(*r.FinalValue, 0);
+  EXPECT_EQ(*r.SteadyStateError, 1);
+  EXPECT_FALSE(r.Figures.Overshoot || r.Figures.RiseTime);
+  // y = (e^{-a t} - e^{-b t}) / (b - a), a = 2 - sqrt(2), b = 2 + sqrt(2):
+  // within 2 % of its peak from where the slow term alone is that small.
+  const Float a = 2 - std::sqrt(Float(2)), b = 2 + std::sqrt(Float(2));
+  const Float tp = std::log(b / a) / (b - a);
+  const Float peak = (std::exp(-a * tp) - std::exp(-b * tp)) / (b - a);
+  Float t = tp;
+  while ((std::exp(-a * t) - std::exp(-b * t)) / (b - a) > 0.02 * peak) t += 1e-5;
+  EXPECT_NEAR(*r.Figures.SettlingTime, t, 1e-3 * t);
 }
 
 // A slow pole and a fast one 12 decades apart still fit 10 000 samples.
