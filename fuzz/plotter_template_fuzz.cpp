@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> templateLines = TextLines(in.ConsumeRemainingBytesAsString());
 
   AxisLine x, y;
-  PlotterAxes(extents[0], extents[1], extents[2], extents[3], x, y);
+  PlotterAxes(Extents{extents[0], extents[1], extents[2], extents[3]}, x, y);
   CommandFileText command("OUT", x, y);
   std::size_t taken = 0;
   while (taken < templateLines.size() && command.Take(templateLines[taken])) ++taken;

@@ -86,7 +86,7 @@ std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const BatchJob& job
                                           std::string& error) {
   const Extents e = FindExtents(job.Result.Rows, job.Result.BranchCount, job.Set.NumberOfLoci);
   AxisLine x, y;
-  PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
+  PlotterAxes(e, x, y);
   std::vector<PlotterOutput> out;
   if (withCommandFile) {
     std::string text;

@@ -6,13 +6,13 @@
 #include "entry/gain_entry.h"
 #include "entry/poly_entry.h"
 #include "entry/tf_file.h"
-#include "export/file_menu.h"
 #include "platform/exit.h"
 #include "plot/locus_plot.h"
 #include "screen/menu.h"
 #include "screen/toolkit.h"
 #include "shell/calculate_screen.h"
 #include "shell/defaults_menu.h"
+#include "shell/file_menu.h"
 #include "shell/texts.h"
 
 namespace tarq {

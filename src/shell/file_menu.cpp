@@ -1,10 +1,9 @@
-#include "export/file_menu.h"
+#include "shell/file_menu.h"
 
 #include "entry/tf_file.h"
-#include "export/listing.h"
-#include "export/plotter_files.h"
-#include "plot/extents.h"
 #include "screen/menu.h"
+#include "shell/listing_dialog.h"
+#include "shell/plotter_dialog.h"
 
 namespace tarq {
 
@@ -66,9 +65,9 @@ FileMenuResult FileMenu(Platform& p, ProgramState& state) {
         break;
       case 4:
         if (state.LociValid) {
-          const Extents e =
-              FindExtents(state.Result.Rows, state.Result.BranchCount, state.Set.NumberOfLoci);
-          WritePlotterFiles(p, state, e.MaxX, e.MinX, e.MaxY, e.MinY);
+          WritePlotterFiles(
+              p, state,
+              FindExtents(state.Result.Rows, state.Result.BranchCount, state.Set.NumberOfLoci));
         } else {
           p.console.ClrScr();
           p.console.WriteLn("Calculations must be done first.");
