@@ -18,15 +18,7 @@ constexpr const char* kItems[FileMenuItems] = {
 };
 
 void DrawItems(Console& console, int highlight) {
-  for (int i = 1; i <= FileMenuItems; ++i) {
-    console.GotoXY(17, i + 10);
-    if (i == highlight)
-      console.HighVideo();
-    else
-      console.LowVideo();
-    console.Write(kItems[i - 1]);
-  }
-  console.GotoXY(17, highlight + 10);
+  DrawMenuItems(console, {17, 10}, FileMenuItems, highlight, [](int i) { return kItems[i - 1]; });
 }
 
 }  // namespace

@@ -32,15 +32,7 @@ constexpr const char* kItems[MainMenuItems] = {
 };
 
 void DrawItems(Console& console, int choice) {
-  for (int i = 1; i <= MainMenuItems; ++i) {
-    console.GotoXY(17, 10 + i);
-    if (i == choice)
-      console.HighVideo();
-    else
-      console.LowVideo();
-    console.Write(kItems[i - 1]);
-  }
-  console.GotoXY(17, 10 + choice);
+  DrawMenuItems(console, {17, 10}, MainMenuItems, choice, [](int i) { return kItems[i - 1]; });
 }
 
 // Shows the plot; a plot that ends the program leaves its last line on
