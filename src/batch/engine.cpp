@@ -118,10 +118,7 @@ LocusRecord RecordOf(const BatchJob& job, LocusAnalysis analysis) {
   r.Numerator = Coefficients(job.Tf.NumCoef, job.Tf.NumOrder);
   r.Denominator = Coefficients(job.Tf.DenCoef, job.Tf.DenOrder);
   r.GainLimit = job.GainLimit;
-  r.NumberOfLoci = job.Set.NumberOfLoci;
-  r.GainExponent = job.Set.GainExponent;
-  r.UnitCircle = job.Set.UnitCircle;
-  r.PrinterAspect = job.Set.PrinterAspect;
+  r.Set = job.Set;
   const int rows = std::clamp(job.Set.NumberOfLoci, 0, MaxLocusRows - 1);
   const int branches = std::clamp(loci.BranchCount, 0, MaxOrder);
   for (int i = 0; i <= rows; ++i) {
