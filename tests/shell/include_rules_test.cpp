@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +64,24 @@ TEST(IncludeRules, AWrongWayIncludeIsNamed) {
     if (!c.allowed) {
       EXPECT_NE(r.Output.find(c.file + ":3:"), std::string::npos) << r.Output;
     }
+  }
+}
+
+// The plot, the exports and the batch mode hand every failure back as a
+// value: none of them may end the program or unwind by its exception.
+TEST(IncludeRules, ThePlotTheExportsAndTheBatchModeNeverEndTheProgram) {
+  for (const char* folder : {"plot", "export", "batch"}) {
+    const std::filesystem::path dir = std::filesystem::path(TARQ_SOURCE_DIR) / "src" / folder;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+      ++files;
+      for (const char* word : {"platform/exit.h", "EndProgram", "ProgramExit"})
+        EXPECT_EQ(text.find(word), std::string::npos) << entry.path() << " names " << word;
+    }
+    EXPECT_GT(files, 3) << dir;
   }
 }
 
