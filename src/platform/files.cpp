@@ -70,12 +70,6 @@ bool FollowLinks(const std::string& path, std::string& target) {
   return false;
 }
 
-mode_t CreationMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 bool MatchesMask(std::string_view name, std::string_view mask) {
@@ -229,7 +223,7 @@ FileResult PosixFileSystem::ReplaceRegular(const std::string& target, const std:
   {
     HeldSignals held;  // a signal handler finds the file marked from its first moment
     fd = SysCreateTemp(temp);
-    if (fd >= 0) MarkTemporaryFile(temp);
+    if (fd >= 0) (void)MarkTemporaryFile(temp);  // a name beyond PATH_MAX stays unmarked
   }
   if (fd < 0) {
     // Without a temporary file the old one could only be overwritten in
@@ -256,7 +250,7 @@ FileResult PosixFileSystem::ReplaceRegular(const std::string& target, const std:
   HeldSignals held;  // renamed or removed, and unmarked, in one step
   if (written && SysRename(temp, target) != 0) written = FromErrno(errno);
   if (!written) unlink(temp.c_str());
-  UnmarkTemporaryFile();
+  UnmarkTemporaryFile(temp);
   return written;
 }
 

@@ -1,0 +1,50 @@
+#include "batch/missing_roots.h"
+
+#include <algorithm>
+
+#include "export/number_text.h"
+
+namespace tarq {
+
+namespace {
+
+// The degree of D(s) + k·N(s), computed as the calculation forms it.
+int DegreeAt(const LocusResults& r, Float gain) {
+  for (int j = static_cast<int>(r.Denominator.size()) - 1; j > 0; --j) {
+    const Float n = j < static_cast<int>(r.Numerator.size()) ? r.Numerator[j] : Float(0);
+    if (n * gain + r.Denominator[j] != 0) return j;
+  }
+  return 0;
+}
+
+std::string Steps(std::size_t n) { return n == 1 ? "1 gain step" : std::to_string(n) + " gain steps"; }
+
+}  // namespace
+
+MissingRoots FindMissingRoots(const LocusResults& r) {
+  std::size_t unsolved = 0, cancelled = 0;
+  std::optional<Float> firstUnsolved, firstCancelled;
+  const int full = std::max(0, static_cast<int>(r.Denominator.size()) - 1);
+  for (std::size_t i = 0; i < r.Rows.size() && i < r.Gains.size(); ++i) {
+    const auto found = static_cast<int>(
+        std::count_if(r.Rows[i].begin(), r.Rows[i].end(), [](const auto& z) { return z.has_value(); }));
+    const int degree = DegreeAt(r, r.Gains[i]);
+    if (found < degree) {
+      if (!firstUnsolved) firstUnsolved = r.Gains[i];
+      ++unsolved;
+    } else if (degree < full) {
+      if (!firstCancelled) firstCancelled = r.Gains[i];
+      ++cancelled;
+    }
+  }
+  MissingRoots m;
+  if (unsolved > 0)
+    m.Failure = "roots missing at k = " + RoundTripText(*firstUnsolved) + " (" + Steps(unsolved) +
+                " of " + std::to_string(r.Rows.size()) + " without all their roots)";
+  if (cancelled > 0)
+    m.Note = "the leading coefficient cancels at k = " + RoundTripText(*firstCancelled) + ": " +
+             Steps(cancelled) + " with fewer roots than poles";
+  return m;
+}
+
+}  // namespace tarq
