@@ -80,9 +80,8 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   const bool templateItself = templateThere && files.SameFile(base + ".PLT", PlotterTemplate);
   std::fflush(out);
   const int standardOutput = fileno(out);
-  if (std::string clash =
-          TargetClash(OutputTargetsOf(o, base, templateThere && !templateItself), o.Input,
-                      PlotterTemplate, standardOutput);
+  if (std::string clash = TargetClash(OutputTargetsOf(o, base, templateThere && !templateItself),
+                                      o.Input, PlotterTemplate, standardOutput);
       !clash.empty())
     return report.Fail(kUsage, clash);
 

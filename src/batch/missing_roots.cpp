@@ -17,8 +17,6 @@ int DegreeAt(const LocusResults& r, Float gain) {
   return 0;
 }
 
-std::string Steps(std::size_t n) { return n == 1 ? "1 gain step" : std::to_string(n) + " gain steps"; }
-
 }  // namespace
 
 MissingRoots FindMissingRoots(const LocusResults& r) {
@@ -26,24 +24,27 @@ MissingRoots FindMissingRoots(const LocusResults& r) {
   std::optional<Float> firstUnsolved, firstCancelled;
   const int full = std::max(0, static_cast<int>(r.Denominator.size()) - 1);
   for (std::size_t i = 0; i < r.Rows.size() && i < r.Gains.size(); ++i) {
-    const auto found = static_cast<int>(
-        std::count_if(r.Rows[i].begin(), r.Rows[i].end(), [](const auto& z) { return z.has_value(); }));
+    const auto found = static_cast<int>(std::count_if(r.Rows[i].begin(), r.Rows[i].end(),
+                                                      [](const auto& z) { return z.has_value(); }));
     const int degree = DegreeAt(r, r.Gains[i]);
     if (found < degree) {
       if (!firstUnsolved) firstUnsolved = r.Gains[i];
       ++unsolved;
-    } else if (degree < full) {
+    } else if (found < full) {  // short only by the degree lost to the cancellation
       if (!firstCancelled) firstCancelled = r.Gains[i];
       ++cancelled;
     }
   }
   MissingRoots m;
   if (unsolved > 0)
-    m.Failure = "roots missing at k = " + RoundTripText(*firstUnsolved) + " (" + Steps(unsolved) +
-                " of " + std::to_string(r.Rows.size()) + " without all their roots)";
+    m.Failure =
+        std::to_string(unsolved) + " of " + std::to_string(r.Rows.size()) +
+        " gain steps without all their roots, the first at k = " + RoundTripText(*firstUnsolved);
   if (cancelled > 0)
-    m.Note = "the leading coefficient cancels at k = " + RoundTripText(*firstCancelled) + ": " +
-             Steps(cancelled) + " with fewer roots than poles";
+    m.Note = std::to_string(cancelled) + " of " + std::to_string(r.Rows.size()) +
+             " gain steps with fewer roots than poles, where the leading coefficient cancels, "
+             "the first at k = " +
+             RoundTripText(*firstCancelled);
   return m;
 }
 

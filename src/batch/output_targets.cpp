@@ -26,7 +26,8 @@ std::vector<OutputTarget> OutputTargetsOf(const BatchOptions& o, const std::stri
   if (o.Listing) targets.push_back({"--listing", *o.Listing});
   if (o.Kaldo) {
     if (withCommandFile) targets.push_back({"--kaldo", kaldoBase + ".PLT"});
-    for (const char* ext : {".POL", ".LOC", ".ZRO"}) targets.push_back({"--kaldo", kaldoBase + ext});
+    for (const char* ext : {".POL", ".LOC", ".ZRO"})
+      targets.push_back({"--kaldo", kaldoBase + ext});
   }
   if (o.Csv) targets.push_back({"--csv", *o.Csv});
   if (o.Json) targets.push_back({"--json", *o.Json});

@@ -25,8 +25,8 @@
 namespace tarq {
 
 struct PendingOutput {
-  std::string Path;  // the target's name, or what the messages call Descriptor
-  std::string Data;  // the bytes of the file, line ends included
+  std::string Path;     // the target's name, or what the messages call Descriptor
+  std::string Data;     // the bytes of the file, line ends included
   int Descriptor = -1;  // an open descriptor (standard output) written instead of Path
 };
 

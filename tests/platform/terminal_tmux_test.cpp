@@ -82,6 +82,22 @@ TEST_F(RealTerminal, CtrlCStopsTheShellScriptThatRunsTheProgram) {
   ExpectSaneTerminal(screen);
 }
 
+// A SIGINT sent to the program alone (by a supervisor, a test harness)
+// ends the program alone: the shell that started it, which logs every
+// SIGINT it gets, gets none and goes on.
+TEST_F(RealTerminal, ASigintSentToTheProgramAloneReachesNoOtherProcess) {
+  TmuxPane pane("bash -c " + ShellQuote("trap 'echo parent-got-sigint' INT; " + Program() +
+                                        "; echo after-the-program-$?"));
+  ASSERT_TRUE(pane.WaitForText(kPolynomialItem)) << pane.Last();
+  CommandResult shell = RunCommand("pgrep -P " + std::to_string(pane.PanePid()));
+  ASSERT_FALSE(shell.Output.empty());
+  CommandResult program = RunCommand("pgrep -P " + std::to_string(std::stoi(shell.Output)));
+  ASSERT_FALSE(program.Output.empty());
+  ASSERT_EQ(kill(std::stoi(program.Output), SIGINT), 0);
+  ASSERT_TRUE(pane.WaitForText("after-the-program-130")) << pane.Last();
+  EXPECT_EQ(pane.Capture().find("parent-got-sigint"), std::string::npos) << pane.Last();
+}
+
 // Waits until the shell after the program has written `name` in `dir`.
 bool WaitForFile(const TempDir& dir, const std::string& name) {
   for (int tries = 0; tries < 200; ++tries) {

@@ -8,9 +8,9 @@
 // timer and limit signals) restores the terminal, removes the temporary
 // files being written and ends the process by that signal, raised in TARQ
 // alone (Ctrl-C at the terminal has reached the whole foreground group
-// already, so the shell that started TARQ sees it too). SIGPIPE is ignored: a write to a broken pipe fails instead. SIGWINCH
-// and SIGCONT only wake the key wait, through a pipe, so that the screen is
-// measured and redrawn.
+// already, so the shell that started TARQ sees it too). SIGPIPE is ignored: a write to a broken
+// pipe fails instead. SIGWINCH and SIGCONT only wake the key wait, through a pipe, so that the
+// screen is measured and redrawn.
 #pragma once
 
 #include <termios.h>
