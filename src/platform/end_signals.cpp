@@ -16,10 +16,10 @@ void RemoveFilesAndEnd(int sig) {
 }  // namespace
 
 void CatchSignal(int sig, void (*handler)(int), std::vector<std::function<void()>>& undo,
-                 bool keepIgnored) {
+                 bool keepSet) {
   struct sigaction sa {
   }, old{};
-  if (keepIgnored && sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  if (keepSet && sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_DFL) return;
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   for (int s : EndSignals) sigaddset(&sa.sa_mask, s);
@@ -39,8 +39,8 @@ void EndBySignal(int sig) {
 }
 
 void InstallEndSignals(void (*handler)(int), std::vector<std::function<void()>>& undo,
-                       bool keepIgnored) {
-  for (int sig : EndSignals) CatchSignal(sig, handler, undo, keepIgnored);
+                       bool keepSet) {
+  for (int sig : EndSignals) CatchSignal(sig, handler, undo, keepSet);
   CatchSignal(SIGPIPE, SIG_IGN, undo, false);
 }
 

@@ -24,22 +24,24 @@ inline constexpr int EndSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUS
 
 // Installs `handler` for `sig`, restarting the calls it interrupts, with
 // every end signal held off while it runs; the undo goes to `undo`. With
-// `keepIgnored` a signal that is ignored already (nohup's SIGHUP, a
-// background job's SIGINT) stays so.
+// `keepSet` a signal whose action is not the default stays as it is: one
+// ignored from the start (nohup's SIGHUP, a background job's SIGINT), or
+// one that the process hosting TARQ handles itself.
 void CatchSignal(int sig, void (*handler)(int), std::vector<std::function<void()>>& undo,
-                 bool keepIgnored = false);
+                 bool keepSet = false);
 
 // Installs `handler` for every end signal (each held off while any of them
 // is handled) and ignores SIGPIPE, so that a write to a pipe nobody reads
 // fails with EPIPE instead of ending the program; the undo of each change
-// goes to `undo`, to be run in reverse; `keepIgnored` as above.
+// goes to `undo`, to be run in reverse; `keepSet` as above.
 void InstallEndSignals(void (*handler)(int), std::vector<std::function<void()>>& undo,
-                       bool keepIgnored);
+                       bool keepSet);
 
 // The handlers of a program without a terminal (the batch mode): each end
 // signal removes the marked temporary files and ends the process by the
-// signal; a signal ignored from the start stays ignored. Put back as they
-// were when it goes.
+// signal; a signal whose action was set before (ignored from the start,
+// or handled by a host process) stays as it was. Put back as they were
+// when it goes.
 class EndSignalCleanup {
  public:
   EndSignalCleanup();

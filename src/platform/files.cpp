@@ -52,9 +52,17 @@ void SplitAtLastDot(std::string_view s, std::string_view& base, std::string_view
   ext = hasDot ? s.substr(dot + 1) : std::string_view{};
 }
 
-// The file a name finally refers to: symbolic links followed, relative
-// link texts taken from the link's own directory. A dangling link gives
-// the name it points to, so writing creates that file and keeps the link.
+}  // namespace
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  if (mask == "*.*") return true;
+  std::string_view nb, ne, mb, me;
+  bool nameDot, maskDot;
+  SplitAtLastDot(name, nb, ne, nameDot);
+  SplitAtLastDot(mask, mb, me, maskDot);
+  return MatchPart(nb, mb) && MatchPart(ne, me);
+}
+
 bool FollowLinks(const std::string& path, std::string& target) {
   target = path;
   for (int hops = 0; hops < 40; ++hops) {
@@ -68,17 +76,6 @@ bool FollowLinks(const std::string& path, std::string& target) {
   }
   errno = ELOOP;
   return false;
-}
-
-}  // namespace
-
-bool MatchesMask(std::string_view name, std::string_view mask) {
-  if (mask == "*.*") return true;
-  std::string_view nb, ne, mb, me;
-  bool nameDot, maskDot;
-  SplitAtLastDot(name, nb, ne, nameDot);
-  SplitAtLastDot(mask, mb, me, maskDot);
-  return MatchPart(nb, mb) && MatchPart(ne, me);
 }
 
 PosixFileSystem::PosixFileSystem(std::string baseDir) : base_(std::move(baseDir)) {}

@@ -16,13 +16,11 @@ namespace tarq {
 
 namespace {
 
-// The file a name stands for: the target of a symbolic link, or the name.
+// The file a name stands for, links followed; the name itself where a
+// link cannot be read (the write then reports why).
 std::string RealTarget(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) != nullptr) return resolved;
-  return path;  // a dangling link: the rename puts a file in its place
+  std::string target;
+  return FollowLinks(path, target) ? target : path;
 }
 
 // Writes all of `data` from `done` on, waiting while the descriptor takes
