@@ -16,11 +16,15 @@ namespace tarq {
 
 namespace {
 
-// The file a name stands for, links followed; the name itself where a
-// link cannot be read (the write then reports why).
+// The file a name stands for, links followed. Where the links lead to no
+// name but the system still finds a file (the magic links of /proc, as
+// /dev/stdout on a pipe is), or a link cannot be read, the name itself.
 std::string RealTarget(const std::string& path) {
   std::string target;
-  return FollowLinks(path, target) ? target : path;
+  struct stat st;
+  if (!FollowLinks(path, target)) return path;
+  if (lstat(target.c_str(), &st) != 0 && stat(path.c_str(), &st) == 0) return path;
+  return target;
 }
 
 // Writes all of `data` from `done` on, waiting while the descriptor takes

@@ -93,7 +93,8 @@ TEST(BatchOutputs, AFailingPipeOrDeviceLeavesTheOtherTargetsAsTheyWere) {
   struct Case {
     std::string Script, Line;  // the line a prefix; the script adds the status
   } cases[] = {
-      {run + "--csv fifo; echo $? >&2", kProgram + "fifo: a pipe nobody reads from; nothing written"},
+      {run + "--csv fifo; echo $? >&2",
+       kProgram + "fifo: a pipe nobody reads from; nothing written"},
       {run + "--csv /dev/full; echo $? >&2",
        kProgram + "/dev/full: No space left on device; nothing written"},
       {run + "--csv - >/dev/full; echo $? >&2",
