@@ -54,7 +54,10 @@ void NoTemporaryFileIn(const std::string& dir) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   const std::string dir = Dir();
-  std::system(("rm -rf '" + dir + "'").c_str());
+  // The directory as the last input left it: every name it can hold goes.
+  for (const char* name : {"a", "b", "sub/c", "link", "fifo"}) unlink((dir + "/" + name).c_str());
+  rmdir((dir + "/sub").c_str());
+  rmdir(dir.c_str());
   if (mkdir(dir.c_str(), 0700) != 0 || mkdir((dir + "/sub").c_str(), 0700) != 0 ||
       mkfifo((dir + "/fifo").c_str(), 0600) != 0 || symlink("a", (dir + "/link").c_str()) != 0)
     std::abort();
