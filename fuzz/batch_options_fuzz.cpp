@@ -45,9 +45,9 @@ void CheckParse(const std::vector<std::string>& args) {
   for (const std::string& a : args) asked = asked || a == "--batch" || a.rfind("--batch=", 0) == 0;
   if (!asked) Fail("accepted without asking for the batch mode");
   if (o.Input.empty()) Fail("no input file");
-  if (o.Loci && (*o.Loci < 4 || *o.Loci > 100)) Fail("loci out of range");
+  if (o.Set.NumberOfLoci < 4 || o.Set.NumberOfLoci > 100) Fail("loci out of range");
   if (o.Gain && !std::isfinite(*o.Gain)) Fail("gain not finite");
-  if (o.Exponent && (!std::isfinite(*o.Exponent) || *o.Exponent < Float(0.1) - Float(1e-12)))
+  if (!std::isfinite(o.Set.GainExponent) || o.Set.GainExponent < Float(0.1) - Float(1e-12))
     Fail("exponent out of range");
   if (o.At && !Finite(*o.At)) Fail("point not finite");
   for (const auto* path : {&o.Listing, &o.Kaldo, &o.Csv, &o.Json, &o.Png, &o.Svg})

@@ -37,14 +37,6 @@ class Reporter {
   std::FILE* err_;
 };
 
-void ApplySettings(const BatchOptions& o, ProgramState& state) {
-  if (o.Gain) state.GainLimit = *o.Gain;
-  if (o.Loci) state.Set.NumberOfLoci = *o.Loci;
-  if (o.Exponent) state.Set.GainExponent = *o.Exponent;
-  if (o.UnitCircle) state.Set.UnitCircle = true;
-  if (o.ForcedAspect) state.Set.PrinterAspect = *o.ForcedAspect;
-}
-
 // The outputs in the order they are asked for; "-" is standard output,
 // written in place with the others.
 struct Outputs {
@@ -77,7 +69,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 
   PosixFileSystem files;
   const bool templateThere = o.Kaldo && files.Kind(PlotterTemplate) == FileKind::Regular;
-  const bool templateItself = templateThere && files.SameFile(base + ".PLT", PlotterTemplate);
+  const bool templateItself = templateThere && IsPlotterTemplate(files, base);
   std::fflush(out);
   const int standardOutput = fileno(out);
   if (std::string clash = TargetClash(OutputTargetsOf(o, base, templateThere && !templateItself),
@@ -85,20 +77,21 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
       !clash.empty())
     return report.Fail(kUsage, clash);
 
-  ProgramState state = StartUpState();
+  BatchJob job = StartUpJob();
   std::string error;
-  if (!ReadSystem(files, o.Input, state, error)) return report.Fail(kFailed, error);
-  ApplySettings(o, state);
+  if (!ReadSystem(files, o.Input, job, error)) return report.Fail(kFailed, error);
+  if (o.Gain) job.GainLimit = *o.Gain;
+  job.Set = o.Set;
   // The analysis reads only the system and the gain limit: it is worked
   // out while the loci are calculated.
   std::future<LocusAnalysis> analysis =
-      Beside([tf = state.Tf, limit = state.GainLimit] { return AnalysisOf(tf, limit); });
+      Beside([tf = job.Tf, limit = job.GainLimit] { return AnalysisOf(tf, limit); });
   std::string message;
-  const LocusStatus status = Calculate(state, message);
+  const LocusStatus status = Calculate(job, message);
   if (!RanToEnd(status)) return report.Fail(kFailed, message);
   if (!message.empty()) report.Note(message);
 
-  LocusResults results = ResultsOf(state, analysis.get());
+  LocusRecord results = RecordOf(job, analysis.get());
   const MissingRoots missing = FindMissingRoots(results);
   if (!missing.Failure.empty()) return report.Fail(kFailed, missing.Failure + "; nothing written");
   if (!missing.Note.empty()) report.Note(missing.Note);
@@ -113,7 +106,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 
   Outputs outputs;
   outputs.StandardOutput = standardOutput;
-  if (o.Listing) outputs.Add(*o.Listing, DosText(ListingLines(state)));
+  if (o.Listing) outputs.Add(*o.Listing, DosText(ListingLines(job)));
   if (o.Kaldo) {
     const bool withCommand = templateThere && !templateItself;
     if (!templateThere) {
@@ -123,7 +116,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     } else if (templateItself) {
       report.Note(base + ".PLT is the template itself; the KALDO command file is not written.");
     }
-    std::vector<PlotterOutput> kaldo = PlotterOutputs(files, state, base, withCommand, error);
+    std::vector<PlotterOutput> kaldo = PlotterOutputs(files, job, base, withCommand, error);
     if (kaldo.empty()) return report.Fail(kFailed, error);
     for (PlotterOutput& f : kaldo) outputs.Add(f.Path, std::move(f.Bytes));
   }
@@ -132,7 +125,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   std::future<std::string> png;
   std::string svg;
   if (picture) {
-    drawn = DrawPlotPicture(state, env, error);
+    drawn = DrawPlotPicture(job.Result, job.Set, env, error);
     if (!drawn) return report.Fail(kFailed, "no plot: " + error);
     if (o.Png) png = Beside([&drawn] { return PlotPng(*drawn); }, o.Svg.has_value());
     if (o.Svg) svg = PlotSvg(*drawn);
@@ -145,7 +138,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     outputs.Add(*o.Png, std::move(bytes));
   }
   if (o.Svg) outputs.Add(*o.Svg, std::move(svg));
-  if (o.Report) outputs.Add("-", AnalysisReport(results, state.Set.UnitCircle));
+  if (o.Report) outputs.Add("-", AnalysisReport(results, job.Set.UnitCircle));
 
   if (OutputGroupResult r = WriteOutputGroup(outputs.Files); !r)
     return report.Fail(kFailed, r.Message);

@@ -9,7 +9,7 @@ namespace tarq {
 namespace {
 
 // The degree of D(s) + k·N(s), computed as the calculation forms it.
-int DegreeAt(const LocusResults& r, Float gain) {
+int DegreeAt(const LocusRecord& r, Float gain) {
   for (int j = static_cast<int>(r.Denominator.size()) - 1; j > 0; --j) {
     const Float n = j < static_cast<int>(r.Numerator.size()) ? r.Numerator[j] : Float(0);
     if (n * gain + r.Denominator[j] != 0) return j;
@@ -19,7 +19,7 @@ int DegreeAt(const LocusResults& r, Float gain) {
 
 }  // namespace
 
-MissingRoots FindMissingRoots(const LocusResults& r) {
+MissingRoots FindMissingRoots(const LocusRecord& r) {
   std::size_t unsolved = 0, cancelled = 0;
   std::optional<Float> firstUnsolved, firstCancelled;
   const int full = std::max(0, static_cast<int>(r.Denominator.size()) - 1);

@@ -20,6 +20,6 @@ struct MissingRoots {
   std::string Note;     // the line for legitimately short steps, "" when none
 };
 
-MissingRoots FindMissingRoots(const LocusResults& results);
+MissingRoots FindMissingRoots(const LocusRecord& results);
 
 }  // namespace tarq

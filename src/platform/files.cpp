@@ -78,6 +78,12 @@ bool FollowLinks(const std::string& path, std::string& target) {
   return false;
 }
 
+std::string VisibleName(const std::string& name) {
+  std::string shown;
+  for (unsigned char c : name) shown.push_back(c < 32 || c == 127 ? '?' : static_cast<char>(c));
+  return shown;
+}
+
 PosixFileSystem::PosixFileSystem(std::string baseDir) : base_(std::move(baseDir)) {}
 
 std::string PosixFileSystem::Resolve(const std::string& name) const {

@@ -75,6 +75,11 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 // link. False (errno set) for a link that cannot be read or a loop.
 bool FollowLinks(const std::string& path, std::string& target);
 
+// A name with every byte that is a control code shown as "?": a name from
+// a directory anyone may write to never reaches a screen or a terminal
+// with control codes in it.
+std::string VisibleName(const std::string& name);
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

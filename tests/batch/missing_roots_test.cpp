@@ -8,8 +8,8 @@ namespace {
 // (2 - s/a)/(s/a + 2): the leading coefficients cancel at k = 1 in every
 // unit a, and that step rightly holds no root; a step that lost its root
 // at any other gain is a failure.
-LocusResults OneRootSystem(Float a, const std::vector<bool>& solved) {
-  LocusResults r;
+LocusRecord OneRootSystem(Float a, const std::vector<bool>& solved) {
+  LocusRecord r;
   r.Numerator = {2, -1 / a};
   r.Denominator = {2, 1 / a};
   for (std::size_t i = 0; i < solved.size(); ++i) {
