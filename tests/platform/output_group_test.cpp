@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,7 +100,8 @@ TEST(OutputGroup, AFailingInPlaceTargetLeavesEveryRegularTargetAsItWas) {
   struct Case {
     const char* Name;
     std::vector<PendingOutput> InPlace;  // "DIR" in a path is the test's directory
-    std::string Message;                 // a pattern
+    // The message: Before, then (when Before ends in "#") a count and After.
+    std::string Before, After = {};
   };
   TempDir dir;
   dir.Put("keep.json", "old");
@@ -114,22 +114,21 @@ TEST(OutputGroup, AFailingInPlaceTargetLeavesEveryRegularTargetAsItWas) {
   ASSERT_EQ(pipe(away), 0);
   ASSERT_EQ(pipe(whole), 0);
   Reader goesAway(away[0], 0, 1000), takesAll(whole[0], 0);
-  const std::string quotedDir =
-      std::regex_replace(dir.Path(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
   const Case cases[] = {
       {"a FIFO without a reader",
        {{dir / "fifo", big}},
-       quotedDir + "/fifo: a pipe nobody reads from; nothing written"},
+       dir / "fifo: a pipe nobody reads from; nothing written"},
       {"a full device",
        {{"/dev/full", big}},
        "/dev/full: No space left on device; nothing written"},
       {"a closed standard output",
        {{"standard output", big, closed}},
        "standard output: not open; nothing written"},
-      {"a directory", {{dir / "sub", big}}, quotedDir + "/sub: is a directory; nothing written"},
+      {"a directory", {{dir / "sub", big}}, dir / "sub: is a directory; nothing written"},
       {"a reader that goes away",
        {{"standard output", big, away[1]}},
-       "standard output: Broken pipe after [0-9]+ of 300000 bytes; nothing else written"},
+       "standard output: Broken pipe after #",
+       " of 300000 bytes; nothing else written"},
       {"a pipe written in full before the full device",
        {{"the pipe", "all of it", whole[1]}, {"/dev/full", big}},
        "/dev/full: No space left on device; written in full: the pipe; nothing else written"},
@@ -141,7 +140,16 @@ TEST(OutputGroup, AFailingInPlaceTargetLeavesEveryRegularTargetAsItWas) {
     outputs.push_back({dir / "made.csv", "csv"});
     const OutputGroupResult r = WriteOutputGroup(outputs);
     EXPECT_FALSE(r);
-    EXPECT_TRUE(std::regex_match(r.Message, std::regex(c.Message))) << r.Message;
+    if (c.Before.back() != '#') {
+      EXPECT_EQ(r.Message, c.Before);
+    } else {
+      const std::string head = c.Before.substr(0, c.Before.size() - 1);
+      ASSERT_GT(r.Message.size(), head.size() + c.After.size()) << r.Message;
+      const std::string count =
+          r.Message.substr(head.size(), r.Message.size() - head.size() - c.After.size());
+      EXPECT_EQ(r.Message, head + count + c.After);
+      EXPECT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << r.Message;
+    }
     EXPECT_EQ(dir.Get("keep.json"), "old");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"fifo", "keep.json", "sub"}));
   }
