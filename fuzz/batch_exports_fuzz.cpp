@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -38,10 +40,14 @@ const char* const kOutputs[] = {"out.csv", "out.json", "out.svg", "out.png",
                                 "out.lst", "K.POL",    "K.LOC",   "K.ZRO"};
 const char* const kAdapters[] = {"vga", "ega", "cga", "herc", "att", "none"};
 
+// A number in the CSV: from_chars calls a subnormal out of range in the
+// extended build, strtold reads it.
 bool IsNumber(const std::string& s) {
   Float v = 0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+  if (s.empty() || r.ptr != s.data() + s.size()) return false;
+  if (r.ec == std::errc()) return true;
+  return r.ec == std::errc::result_out_of_range && std::isfinite(std::strtold(s.c_str(), nullptr));
 }
 
 std::vector<std::string> Split(const std::string& s, char at) {

@@ -49,7 +49,7 @@ int MakeMarkedTemporaryFile(const std::string& target, std::string& temp) {
   if (!MarkTemporaryFile(temp)) {
     unlink(temp.c_str());
     close(fd);
-    errno = ENAMETOOLONG;
+    errno = temp.size() >= PATH_MAX ? ENAMETOOLONG : EMFILE;
     return -1;
   }
   return fd;
