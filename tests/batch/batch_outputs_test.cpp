@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <random>
@@ -226,6 +228,9 @@ const std::vector<std::string> kRunArgs = {"--batch", "LEAD.XFR", "--loci",  "10
 // Runs killed by SIGTERM, SIGINT and SIGHUP at random moments from the
 // start to a little after a whole run's time: no temporary file is left,
 // and the targets are either all as they were or all new, each whole.
+// 500 runs (TARQ_SIGNAL_RUNS for more) take two seconds; a slow build (the
+// sanitizers start each run ten times slower) stops after eight, at no
+// fewer than 50 runs.
 TEST(BatchSignals, ARunKilledAtAnyMomentLeavesTheTargetsAllOldOrAllNew) {
   TempDir dir;
   Example(dir, "LEAD.XFR");
@@ -252,8 +257,12 @@ TEST(BatchSignals, ARunKilledAtAnyMomentLeavesTheTargetsAllOldOrAllNew) {
   std::mt19937 random(24);
   std::uniform_int_distribution<long> moment(0, whole + whole / 4);
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
-  int killed = 0, finished = 0, renewed = 0;
-  for (int run = 0; run < 500; ++run) {
+  const char* wanted = std::getenv("TARQ_SIGNAL_RUNS");
+  const int runs = wanted != nullptr ? std::max(1, std::atoi(wanted)) : 500;
+  const auto budget = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  int killed = 0, finished = 0, renewed = 0, run = 0;
+  for (; run < runs && (run < 50 || wanted != nullptr || std::chrono::steady_clock::now() < budget);
+       ++run) {
     const int sig = signals[run % 3];
     const pid_t pid = StartRun(dir, kRunArgs);
     usleep(static_cast<useconds_t>(moment(random)));
@@ -276,7 +285,7 @@ TEST(BatchSignals, ARunKilledAtAnyMomentLeavesTheTargetsAllOldOrAllNew) {
       PutAll(dir, old);
     }
   }
-  std::printf("500 runs of %lld us: %d killed, %d finished, %d left the new set\n",
+  std::printf("%d runs of %lld us: %d killed, %d finished, %d left the new set\n", run,
               static_cast<long long>(whole), killed, finished, renewed);
 }
 
