@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: unexpected argument '%s' (try --help)\n", tarq::BuildName, bad);
     return 2;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+  if (argc == 2 && tarq::IsHelpOption(argv[1]))
     return tarq::WriteToStandardOutput(tarq::UsageText());
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+  if (argc == 2 && tarq::IsVersionOption(argv[1]))
     return tarq::WriteToStandardOutput(tarq::VersionText());
   return tarq::RunOnTerminal([](tarq::Platform& p) { return tarq::RunTarq(p); });
 }

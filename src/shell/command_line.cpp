@@ -10,7 +10,7 @@
 namespace tarq {
 
 std::string UsageText() {
-  return std::string("Usage: ") + BuildName + " [--help | --version | FILE]\n" + "       " +
+  return std::string("Usage: ") + BuildName + " [-h | --help | -V | --version | FILE]\n" + "       " +
          BuildName +
          " --batch FILE [OPTIONS]\n"
          "\n"
@@ -59,9 +59,17 @@ int WriteToStandardOutput(const std::string& text) {
   return 1;
 }
 
+bool IsHelpOption(const char* arg) {
+  return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
+
+bool IsVersionOption(const char* arg) {
+  return std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0;
+}
+
 const char* BadArgument(int argc, char** argv) {
   if (argc < 2) return nullptr;
-  bool known = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
+  bool known = IsHelpOption(argv[1]) || IsVersionOption(argv[1]);
   if (!known) return argv[1];
   return argc > 2 ? argv[2] : nullptr;
 }

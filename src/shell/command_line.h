@@ -12,6 +12,11 @@ std::string VersionText();
 // error when it cannot be written whole (a full device, a closed pipe).
 int WriteToStandardOutput(const std::string& text);
 
+// Whether an argument asks for the help text ("--help", "-h") or the
+// version ("--version", "-V").
+bool IsHelpOption(const char* arg);
+bool IsVersionOption(const char* arg);
+
 // The first argument that the command line does not take, or null when
 // there is none.
 const char* BadArgument(int argc, char** argv);

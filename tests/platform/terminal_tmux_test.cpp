@@ -204,11 +204,17 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
   EXPECT_EQ(help.Output.rfind(std::string("Usage: ") + BuildName, 0), 0u) << help.Output;
   EXPECT_NE(help.Output.find("man tarq"), std::string::npos) << help.Output;
   EXPECT_NE(help.Output.find("TARQ.DOC"), std::string::npos) << help.Output;
+  CommandResult shortHelp = RunCommand(bin + " -h </dev/null");
+  EXPECT_EQ(shortHelp.Status, 0);
+  EXPECT_EQ(shortHelp.Output, help.Output);
 
-  CommandResult version = RunCommand(bin + " --version </dev/null");
-  EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Output, std::string("TARQ version ") + TARQ_VERSION + " (" + BuildName + ", " +
-                                CoprocessorText + ")\n");
+  for (const char* option : {"--version", "-V"}) {
+    CommandResult version = RunCommand(bin + " " + option + " </dev/null");
+    EXPECT_EQ(version.Status, 0) << option;
+    EXPECT_EQ(version.Output, std::string("TARQ version ") + TARQ_VERSION + " (" + BuildName +
+                                  ", " + CoprocessorText + ")\n")
+        << option;
+  }
 
   struct {
     const char* args;
@@ -219,6 +225,8 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
       {"--help --version", "--version"},
       {"--help extra", "extra"},
       {"--version x y", "x"},
+      {"-V -h", "-h"},
+      {"-v", "-v"},  // the version is -V, as in the GNU tools
   };
   for (const auto& c : cases) {
     CommandResult bad = RunCommand(bin + " " + c.args + " </dev/null 2>&1 >/dev/null");
