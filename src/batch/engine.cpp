@@ -37,7 +37,7 @@ ProgramState StartUpState() {
 
 bool ReadSystem(FileSystem& files, const std::string& path, ProgramState& state,
                 std::string& error) {
-  const TfFileLoad load = LoadTfFile(files, path, state.Tf);
+  const TfFileLoad load = LoadTfFile(files, path, state.Tf, TfFileReading::Strict);
   if (!load) {
     error = load.Message;
     return false;

@@ -26,7 +26,8 @@ void SplitFileName(const std::string& fullName, std::string& name, std::string& 
   }
 }
 
-TfFileLoad LoadTfFile(FileSystem& files, const std::string& name, const TransferFunction& start) {
+TfFileLoad LoadTfFile(FileSystem& files, const std::string& name, const TransferFunction& start,
+                      TfFileReading reading) {
   using Status = TfFileLoad::Status;
   // The name comes from a directory anyone may write to: shown, it must
   // not reach the screen with control codes in it.
@@ -44,7 +45,7 @@ TfFileLoad LoadTfFile(FileSystem& files, const std::string& name, const Transfer
       load.Message = shown + " is not a regular file; nothing read.";
       return load;
   }
-  TfFileParser parser(start);
+  TfFileParser parser(start, reading);
   if (FileResult r = files.ReadEachLine(name, MaxTextLineLength,
                                         [&](std::string_view line) { return parser.Take(line); });
       !r) {

@@ -27,8 +27,10 @@ struct TfFileLoad {
 
 // Reads the transfer function and gain limit from a regular file, a line
 // at a time and no further than the lines it needs; coefficients above the
-// orders read keep the values of `start`.
-TfFileLoad LoadTfFile(FileSystem& files, const std::string& name, const TransferFunction& start);
+// orders read keep the values of `start`. The File menu reads as it always
+// has; the batch mode reads strictly (see TfFileReading).
+TfFileLoad LoadTfFile(FileSystem& files, const std::string& name, const TransferFunction& start,
+                      TfFileReading reading = TfFileReading::AsTheFileMenu);
 
 // Asks for a name and writes the transfer function and GainLimit to it.
 // Changes no state but the remembered name and extension.

@@ -270,6 +270,10 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
        p + "BIG.XFR line 1: degree outside 0..20; nothing read."},
       {"--batch HUGE.XFR --csv out.csv", 1,
        p + "HUGE.XFR line 2: number beyond " + BuildName + "'s range; nothing read."},
+      {"--batch ONELINE.XFR --csv out.csv", 1,
+       p + "ONELINE.XFR line 2: the file ends early; nothing read."},
+      {"--batch HELLO.XFR --csv out.csv", 1,
+       p + "HELLO.XFR line 1: 'hello' is not a degree; nothing read."},
       {"--batch CONST.XFR --csv out.csv", 1,
        p + "Denominator order must be at least 1 for a root locus."},
       {"--batch HIGH.XFR --csv out.csv", 1, p + "Numerator order must not exceed denominator."},
@@ -285,6 +289,8 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
     dir.Put("HUGE.XFR", " 0\r\n 1E99999\r\n 1\r\n 1\r\n 1\r\n 1\r\n");
     dir.Put("CONST.XFR", " 0\r\n 1\r\n 0\r\n 2\r\n 1\r\n");
     dir.Put("HIGH.XFR", " 2\r\n 1\r\n 0\r\n 0\r\n 1\r\n 1\r\n 1\r\n 1\r\n");
+    dir.Put("ONELINE.XFR", "1 3 2 0\r\n");  // values on one line
+    dir.Put("HELLO.XFR", "hello world\n");
     dir.Put("out.csv", "old\n");
     ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
     BatchRun b = RunBinary(dir, c.Args);
@@ -292,8 +298,9 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
     EXPECT_EQ(b.Err, c.Line + "\n");
     EXPECT_EQ(b.Out, "");
     EXPECT_EQ(dir.Get("out.csv"), "old\n");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"BIG.XFR", "CONST.XFR", "HIGH.XFR", "HUGE.XFR",
-                                                     "OK.XFR", "out.csv", "sub"}));
+    EXPECT_EQ(dir.Names(),
+              (std::vector<std::string>{"BIG.XFR", "CONST.XFR", "HELLO.XFR", "HIGH.XFR", "HUGE.XFR",
+                                        "OK.XFR", "ONELINE.XFR", "out.csv", "sub"}));
   }
 }
 
