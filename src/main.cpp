@@ -1,6 +1,7 @@
 // TARQ's entry: the command line, then the program on the terminal.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,19 @@ int main(int argc, char** argv) {
   if (tarq::WantsBatch(args)) {
     tarq::ProcessEnvironment env;
     return tarq::RunBatch(args, stdout, stderr, env);
+  }
+  // A system given by options, to start with.
+  if (tarq::WantsStartSystem(args)) {
+    std::string error;
+    const std::optional<tarq::TfFileContents> system = tarq::StartSystem(args, error);
+    if (!system) {
+      std::fprintf(stderr, "%s: %s (try --help)\n", tarq::BuildName, error.c_str());
+      return 2;
+    }
+    return tarq::RunOnTerminal([&](tarq::Platform& p) {
+      tarq::ProgramState state;
+      return tarq::RunTarqOn(p, state, *system);
+    });
   }
   // One argument that is no option names a transfer-function file to start
   // with.

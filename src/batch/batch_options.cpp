@@ -33,6 +33,9 @@ constexpr OptionInfo kOptions[] = {
     {"csv", Takes::Value},           {"json", Takes::Value},
     {"png", Takes::Value},           {"svg", Takes::Value},
     {"report", Takes::Nothing},      {"at", Takes::Value},
+    {"num", Takes::Value},           {"den", Takes::Value},
+    {"zeros", Takes::Value},         {"poles", Takes::Value},
+    {"k0", Takes::Value},
 };
 
 const OptionInfo* Find(std::string_view name) {
@@ -49,6 +52,8 @@ bool Apply(BatchOptions& o, const std::string& name, const std::string& value, s
   };
   if (name == "batch") {
     o.Input = value;
+  } else if (IsSystemOption(name)) {
+    TakeSystemOption(o.System, name, value);
   } else if (name == "gain") {
     o.Gain = Number(value);
     if (!o.Gain) return bad("'" + value + "' is not a number");
@@ -114,7 +119,10 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     if (info == nullptr) return {std::nullopt, "unknown option '--" + name + "'"};
     if (info->Arg == Takes::Nothing && inlineValue)
       return {std::nullopt, "--" + name + " takes no value"};
-    if (info->Arg == Takes::Value && !inlineValue) {
+    // --batch before another option takes no file: the system follows.
+    const bool noFile = name == "batch" && !inlineValue &&
+                        (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0);
+    if (info->Arg == Takes::Value && !inlineValue && !noFile) {
       if (i + 1 >= args.size()) return {std::nullopt, "--" + name + " needs a value"};
       value = args[++i];
     }
@@ -122,7 +130,10 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     std::string error;
     if (!Apply(o, name, value, error)) return {std::nullopt, error};
   }
-  if (!sawBatch || o.Input.empty()) return {std::nullopt, "--batch needs a file"};
+  if (!o.Input.empty() && o.System.Given())
+    return {std::nullopt, "a file and a system on the command line: give one"};
+  if (!sawBatch || (o.Input.empty() && !o.System.Given()))
+    return {std::nullopt, "--batch needs a file or a system"};
   if (!o.Listing && !o.Kaldo && !o.Csv && !o.Json && !o.Png && !o.Svg) o.Report = true;
   return {o, {}};
 }
@@ -159,6 +170,7 @@ std::optional<Complex> ParsePoint(const std::string& typed) {
 std::string BatchUsage() {
   return "Batch use (no terminal needed):\n"
          "  --batch FILE          read the transfer-function file FILE and calculate\n"
+         "  --batch SYSTEM        calculate the system of the options below\n"
          "  --gain K              gain limit instead of the file's\n"
          "  --loci N              number of loci, 4..100 (default 45)\n"
          "  --exponent E          gain exponent, at least 0.10 (default 1.9)\n"
@@ -173,7 +185,9 @@ std::string BatchUsage() {
          "  --report              the analysis as text (the default without outputs)\n"
          "  --at S                the gain that puts a root at S (-1+2j, -0.5, 3j)\n"
          "  A PATH of - is standard output. Nothing is written unless everything is.\n"
-         "  Exit status: 0 done, 1 file or calculation failed, 2 usage error.\n";
+         "  Exit status: 0 done, 1 file or calculation failed, 2 usage error.\n"
+         "\n" +
+         SystemUsage();
 }
 
 }  // namespace tarq

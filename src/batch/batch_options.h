@@ -5,12 +5,15 @@
 //        [--at S]
 // Options take their value as the next argument or after "=". A PATH of
 // "-" is standard output. Without any output option the report is written.
+// The system may be given by the options of system_options.h instead of
+// FILE: "--batch --num 1 --den '1 2 0'" (--batch then takes no value).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "batch/system_options.h"
 #include "numeric/types.h"
 
 namespace tarq {
@@ -24,6 +27,7 @@ struct BatchOptions {
   std::optional<std::string> Listing, Kaldo, Csv, Json, Png, Svg;
   bool Report = false;
   std::optional<Complex> At;
+  SystemTexts System;  // instead of Input
 };
 
 struct BatchParse {

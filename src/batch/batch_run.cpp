@@ -73,7 +73,14 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   PosixFileSystem files;
   ProgramState state = StartUpState();
   std::string error;
-  if (!ReadSystem(files, o.Input, state, error)) return report.Fail(kFailed, error);
+  if (o.System.Given()) {
+    const SystemParse system = ParseSystem(o.System);
+    if (!system.Tf) return report.Fail(kUsage, system.Error);
+    state.Tf = *system.Tf;
+    state.TfDefined = true;
+  } else if (!ReadSystem(files, o.Input, state, error)) {
+    return report.Fail(kFailed, error);
+  }
   ApplySettings(o, state);
   // The analysis reads only the system and the gain limit: it is worked
   // out while the loci are calculated.
