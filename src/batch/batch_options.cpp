@@ -26,15 +26,24 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"batch", Takes::Value},         {"gain", Takes::Value},
-    {"loci", Takes::Value},          {"exponent", Takes::Value},
-    {"unit-circle", Takes::Nothing}, {"aspect", Takes::Value},
-    {"listing", Takes::Value},       {"kaldo", Takes::Value},
-    {"csv", Takes::Value},           {"json", Takes::Value},
-    {"png", Takes::Value},           {"svg", Takes::Value},
-    {"report", Takes::Nothing},      {"at", Takes::Value},
-    {"num", Takes::Value},           {"den", Takes::Value},
-    {"zeros", Takes::Value},         {"poles", Takes::Value},
+    {"batch", Takes::Value},
+    {"gain", Takes::Value},
+    {"loci", Takes::Value},
+    {"exponent", Takes::Value},
+    {"unit-circle", Takes::Nothing},
+    {"aspect", Takes::Value},
+    {"listing", Takes::Value},
+    {"kaldo", Takes::Value},
+    {"csv", Takes::Value},
+    {"json", Takes::Value},
+    {"png", Takes::Value},
+    {"svg", Takes::Value},
+    {"report", Takes::Nothing},
+    {"at", Takes::Value},
+    {"num", Takes::Value},
+    {"den", Takes::Value},
+    {"zeros", Takes::Value},
+    {"poles", Takes::Value},
     {"k0", Takes::Value},
 };
 

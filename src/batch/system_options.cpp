@@ -32,13 +32,14 @@ std::string Bad(std::string_view option, const std::string& text, const std::str
 }
 
 // Coefficients from the highest power down into coef[0..order].
-bool Coefficients(std::string_view option, const std::string& text, int& order,
-                  ComplexVector& coef, std::string& error) {
+bool Coefficients(std::string_view option, const std::string& text, int& order, ComplexVector& coef,
+                  std::string& error) {
   const std::vector<std::string> words = Words(text);
   if (words.empty()) return error = Bad(option, text, "no coefficient"), false;
   if (words.size() > static_cast<std::size_t>(MaxOrder) + 1)
-    return error = Bad(option, text, "degree " + IntText(static_cast<long long>(words.size()) - 1) +
-                                         " is above " + IntText(MaxOrder)),
+    return error = Bad(option, text,
+                       "degree " + IntText(static_cast<long long>(words.size()) - 1) +
+                           " is above " + IntText(MaxOrder)),
            false;
   order = static_cast<int>(words.size()) - 1;
   coef = ComplexVector{};
@@ -76,7 +77,8 @@ bool Factors(std::string_view option, const std::string& text, int& n, ComplexVe
     factors[++n] = Complex{-roots[i].Re, -roots[i].Im};
     if (roots[i].Im == 0) continue;
     std::size_t k = i + 1;
-    while (k < roots.size() && (used[k] || roots[k].Re != roots[i].Re || roots[k].Im != -roots[i].Im))
+    while (k < roots.size() &&
+           (used[k] || roots[k].Re != roots[i].Re || roots[k].Im != -roots[i].Im))
       ++k;
     if (k == roots.size())
       return error = Bad(option, text, "'" + words[i] + "' has no conjugate"), false;

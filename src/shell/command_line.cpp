@@ -12,11 +12,13 @@
 namespace tarq {
 
 std::string UsageText() {
-  return std::string("Usage: ") + BuildName + " [-h | --help | -V | --version | FILE]\n" + "       " +
-         BuildName + " [--num N --den D | --zeros Z --poles P [--k0 K0]] [--gain K]\n" +
+  return std::string("Usage: ") + BuildName + " [-h | --help | -V | --version | FILE]\n" +
+         "       " + BuildName + " [--num N --den D | --zeros Z --poles P [--k0 K0]] [--gain K]\n" +
          "       " + BuildName +
          " --batch FILE [OPTIONS]\n"
-         "       " + BuildName + " --batch SYSTEM [OPTIONS]\n"
+         "       " +
+         BuildName +
+         " --batch SYSTEM [OPTIONS]\n"
          "\n"
          "TARQ: interactive root-locus calculator and plotter. Every run starts from\n"
          "the same defaults; a transfer-function FILE is read first, as the File menu\n"

@@ -28,8 +28,7 @@ const char* BadArgument(int argc, char** argv);
 // A system on the command line to start the program with (the options of
 // batch/system_options.h and --gain): the system, or empty with the usage
 // error in `error`.
-std::optional<TfFileContents> StartSystem(const std::vector<std::string>& args,
-                                          std::string& error);
+std::optional<TfFileContents> StartSystem(const std::vector<std::string>& args, std::string& error);
 
 // Whether the arguments give a system to start with at all.
 bool WantsStartSystem(const std::vector<std::string>& args);

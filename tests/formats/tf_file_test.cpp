@@ -120,7 +120,8 @@ TEST(TfFileStrict, RefusesWhatIsNotTheLayout) {
       {"0\n1,5\n1\n1\n1\n5\n", {2, "'1,5' is not a number"}},
       {"$1\n", {1, "'$1' is not a degree"}},
       {"1.0\n", {1, "'1.0' is not a degree"}},
-      {"0\n1\nx" + std::string(40, 'y') + "\n", {3, "'xyyyyyyyyyyyyyyyyyyyyyyy...' is not a degree"}},
+      {"0\n1\nx" + std::string(40, 'y') + "\n",
+       {3, "'xyyyyyyyyyyyyyyyyyyyyyyy...' is not a degree"}},
       {"-1\n", {1, "degree outside 0..20"}},
       {"21\n", {1, "degree outside 0..20"}},
       {"0\n1\n1\n1\n1\n", {6, "the file ends early"}},  // no gain limit

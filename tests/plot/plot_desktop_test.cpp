@@ -105,7 +105,8 @@ bool WholeFactorOf(const Framebuffer& screen, int width, int height) {
 bool SameShape(const Framebuffer& screen, int width, int height) {
   return width > 0 && height > 0 &&
          std::abs(static_cast<long>(width) * screen.Height -
-                  static_cast<long>(height) * screen.Width) <= std::max(screen.Width, screen.Height);
+                  static_cast<long>(height) * screen.Width) <=
+             std::max(screen.Width, screen.Height);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -236,7 +237,9 @@ class ProgramInXterm : public testing::Test {
 };
 
 TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
-  Start("");
+  // The terminal's own colours, so that its red background tells the menu
+  // from what the image leaves.
+  Start("NO_COLOR=1");
   if (HasFatalFailure() || IsSkipped()) return;
   Framebuffer expected = ExpectedPlot();
   ASSERT_GT(Ink(expected), 2000);
