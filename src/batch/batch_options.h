@@ -5,8 +5,11 @@
 //        [--at S]
 // Options take their value as the next argument or after "=". A PATH of
 // "-" is standard output. Without any output option the report is written.
-// The system may be given by the options of system_options.h instead of
-// FILE: "--batch --num 1 --den '1 2 0'" (--batch then takes no value).
+// Each option is one row of the table in batch_options.cpp: its name, its
+// help line and how it is applied; an output option is a row naming its
+// field here. The system may be given by the options of system_options.h
+// instead of FILE: "--batch --num 1 --den '1 2 0'" (--batch then takes no
+// value).
 #pragma once
 
 #include <optional>
@@ -15,15 +18,17 @@
 
 #include "batch/system_options.h"
 #include "numeric/types.h"
+#include "state/program_state.h"
 
 namespace tarq {
 
+// What the command line asks for. The settings start as the interactive
+// program's and take the options' changes; the gain limit, when given,
+// replaces the file's.
 struct BatchOptions {
   std::string Input;
-  std::optional<Float> Gain, Exponent;
-  std::optional<int> Loci;
-  bool UnitCircle = false;
-  std::optional<bool> ForcedAspect;
+  std::optional<Float> Gain;
+  Settings Set;
   std::optional<std::string> Listing, Kaldo, Csv, Json, Png, Svg;
   bool Report = false;
   std::optional<Complex> At;

@@ -142,12 +142,4 @@ SystemParse ParseSystem(const SystemTexts& t) {
   return {tf, {}};
 }
 
-std::string SystemUsage() {
-  return "The system instead of FILE, for --batch and to start the program with:\n"
-         "  --num \"1 4\" --den \"1 3 12 10\"  N(s) and D(s), the highest power first\n"
-         "  --zeros \"-4\" --poles \"0 -1+2j -1-2j\" [--k0 K0]\n"
-         "                        G = K0 (s+4) / (s (s+1-2j) (s+1+2j)), conjugates in pairs\n"
-         "  (--gain K gives the gain limit, 1 without it)\n";
-}
-
 }  // namespace tarq

@@ -42,7 +42,4 @@ struct SystemParse {
 // The transfer function the texts describe, or why they describe none.
 SystemParse ParseSystem(const SystemTexts& texts);
 
-// The help text's lines for the system options.
-std::string SystemUsage();
-
 }  // namespace tarq
