@@ -42,13 +42,12 @@ bool NotANumber(const std::string& value, std::string& why) {
 bool Accept(BatchOptions&, const std::string&, std::string&) { return true; }
 
 constexpr OptionRow kOptions[] = {
-    {"batch", "FILE", "read the transfer-function file FILE (or take the system below)",
-     Takes::Value,
+    {"batch", "FILE", "the transfer-function file FILE, or a system below", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string&) {
        o.Input = v;
        return true;
      }},
-    {"gain", "K", "gain limit instead of the file's", Takes::Value,
+    {"gain", "K", "gain limit instead of the file's (1 for a system)", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string& why) {
        o.Gain = Number(v);
        return o.Gain ? true : NotANumber(v, why);
@@ -120,27 +119,27 @@ constexpr OptionRow kOptions[] = {
        return o.At.has_value();
      }},
     // The system instead of FILE, checked once all are given.
-    {"num", "N", "numerator coefficients, the highest power first: \"1 4\"", Takes::Value,
+    {"num", "N", "instead of FILE: N(s), highest power first, \"1 4\"", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string&) {
        TakeSystemOption(o.System, "num", v);
        return true;
      }},
-    {"den", "D", "denominator coefficients: \"1 3 12 10\"", Takes::Value,
+    {"den", "D", "D(s) likewise, \"1 3 12 10\"", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string&) {
        TakeSystemOption(o.System, "den", v);
        return true;
      }},
-    {"zeros", "Z", "or the zeros, complex ones as a+bj with their conjugates: \"-4\"", Takes::Value,
+    {"zeros", "Z", "or the zeros, a+bj with its conjugate, \"-4\"", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string&) {
        TakeSystemOption(o.System, "zeros", v);
        return true;
      }},
-    {"poles", "P", "and the poles: \"0 -1+2j -1-2j\"", Takes::Value,
+    {"poles", "P", "and the poles, \"0 -1+2j -1-2j\"", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string&) {
        TakeSystemOption(o.System, "poles", v);
        return true;
      }},
-    {"k0", "K0", "the gain K0 of the factors (default 1)", Takes::Value,
+    {"k0", "K0", "the gain of the factored form (default 1)", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string&) {
        TakeSystemOption(o.System, "k0", v);
        return true;
