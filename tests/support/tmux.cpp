@@ -50,8 +50,7 @@ bool Highlighted(const std::string& pane, const std::string& item) {
     std::size_t end = at;
     while (end > 0 && pane[end - 1] == 'm') {
       const std::size_t start = pane.rfind("\x1b[", end - 1);
-      if (start == std::string::npos ||
-          pane.find_first_not_of("0123456789;", start + 2) != end - 1)
+      if (start == std::string::npos || pane.find_first_not_of("0123456789;", start + 2) != end - 1)
         break;  // no SGR sequence just before
       if (pane.compare(start, end - start, "\x1b[1m") == 0) return true;
       end = start;
