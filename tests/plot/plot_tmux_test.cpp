@@ -99,8 +99,7 @@ TEST(PlotInResizedTerminal, DrawsThePlotAgainAtTheNewSize) {
   EXPECT_FALSE(HasBraille(pane.Last())) << pane.Last();
 
   pane.Resize(80, 25);
-  ASSERT_TRUE(pane.WaitFor(
-      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true))
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Highlighted(s, "Plot only"); }, true))
       << pane.Last();
   EXPECT_FALSE(HasBraille(pane.Last())) << pane.Last();
   pane.SendKeys("Escape");
@@ -124,9 +123,8 @@ TEST(PlotPrintingInTerminal, EscCancelsAPrintoutWaitingForAPipeWithNoReader) {
   EXPECT_TRUE(HasBraille(pane.Capture())) << "waiting with the plot up: " << pane.Last();
   const auto pressed = std::chrono::steady_clock::now();
   pane.SendKeys("Escape");
-  ASSERT_TRUE(pane.WaitFor(
-      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true,
-      5000))
+  ASSERT_TRUE(
+      pane.WaitFor([](const std::string& s) { return Highlighted(s, "Plot only"); }, true, 5000))
       << pane.Last();
   EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
   EXPECT_EQ(pane.Last().find("Printer error"), std::string::npos) << pane.Last();
@@ -148,8 +146,7 @@ TEST_P(PlotInTerminal, BrailleAppearsAndAKeyBringsTheMenuBack) {
   EXPECT_EQ(plot.find("M A I N"), std::string::npos) << plot;
 
   pane.SendKeys("x");
-  ASSERT_TRUE(pane.WaitFor(
-      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true))
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Highlighted(s, "Plot only"); }, true))
       << pane.Last();
   EXPECT_FALSE(HasBraille(pane.Last())) << pane.Last();
   pane.SendKeys("Escape");
