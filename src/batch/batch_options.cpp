@@ -41,6 +41,13 @@ bool NotANumber(const std::string& value, std::string& why) {
 
 bool Accept(BatchOptions&, const std::string&, std::string&) { return true; }
 
+// A text of the system, checked once all are given.
+template <std::optional<std::string> SystemTexts::*Text>
+bool SystemText(BatchOptions& o, const std::string& value, std::string&) {
+  o.System.*Text = value;
+  return true;
+}
+
 constexpr OptionRow kOptions[] = {
     {"batch", "FILE", "the transfer-function file FILE, or a system below", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string&) {
@@ -118,32 +125,16 @@ constexpr OptionRow kOptions[] = {
        if (!o.At) why = "'" + v + "' is not a point such as -1+2j";
        return o.At.has_value();
      }},
-    // The system instead of FILE, checked once all are given.
+    // The system instead of FILE.
     {"num", "N", "instead of FILE: N(s), highest power first, \"1 4\"", Takes::Value,
-     [](BatchOptions& o, const std::string& v, std::string&) {
-       TakeSystemOption(o.System, "num", v);
-       return true;
-     }},
-    {"den", "D", "D(s) likewise, \"1 3 12 10\"", Takes::Value,
-     [](BatchOptions& o, const std::string& v, std::string&) {
-       TakeSystemOption(o.System, "den", v);
-       return true;
-     }},
+     SystemText<&SystemTexts::Num>},
+    {"den", "D", "D(s) likewise, \"1 3 12 10\"", Takes::Value, SystemText<&SystemTexts::Den>},
     {"zeros", "Z", "or the zeros, a+bj with its conjugate, \"-4\"", Takes::Value,
-     [](BatchOptions& o, const std::string& v, std::string&) {
-       TakeSystemOption(o.System, "zeros", v);
-       return true;
-     }},
+     SystemText<&SystemTexts::Zeros>},
     {"poles", "P", "and the poles, \"0 -1+2j -1-2j\"", Takes::Value,
-     [](BatchOptions& o, const std::string& v, std::string&) {
-       TakeSystemOption(o.System, "poles", v);
-       return true;
-     }},
+     SystemText<&SystemTexts::Poles>},
     {"k0", "K0", "the gain of the factored form (default 1)", Takes::Value,
-     [](BatchOptions& o, const std::string& v, std::string&) {
-       TakeSystemOption(o.System, "k0", v);
-       return true;
-     }},
+     SystemText<&SystemTexts::K0>},
 };
 
 const OptionRow* Find(std::string_view name) {

@@ -15,14 +15,19 @@ TransferFunction StartUp() {
   return tf;
 }
 
-TEST(TfFileFormat, WrittenLinesParseBackToTheSameLines) {
+// A numerator with a zero, a small and a huge coefficient.
+TransferFunction Sample() {
   TransferFunction tf = StartUp();
   tf.NumOrder = 2;
   tf.NumCoef[2] = {0, 0};
   tf.NumCoef[1] = {-0.001L, 0};
   tf.NumCoef[0] = {1E150L, 0};
   tf.DenCoef[0] = {2.5, 0};
-  const std::vector<std::string> written = TfFileLines(tf, 123.456L);
+  return tf;
+}
+
+TEST(TfFileFormat, WrittenLinesParseBackToTheSameLines) {
+  const std::vector<std::string> written = TfFileLines(Sample(), 123.456L);
   ASSERT_EQ(written.size(), 3u + 5u);
   TfFileResult r = ParseTfFile(written, TransferFunction{});
   ASSERT_TRUE(r);
@@ -136,11 +141,7 @@ TEST(TfFileStrict, RefusesWhatIsNotTheLayout) {
 }
 
 TEST(TfFileStrict, ReadsWhatEitherBuildWritesExactly) {
-  TransferFunction tf = StartUp();
-  tf.NumOrder = 2;
-  tf.NumCoef[2] = {0, 0};
-  tf.NumCoef[1] = {-0.001L, 0};
-  tf.NumCoef[0] = {1E150L, 0};
+  TransferFunction tf = Sample();
   tf.DenOrder = 3;
   tf.DenCoef[3] = {1, 0};
   tf.DenCoef[2] = {3, 0};

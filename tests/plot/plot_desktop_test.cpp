@@ -197,6 +197,16 @@ class ProgramInXterm : public testing::Test {
     Type("Return");
   }
   std::optional<Screenshot> Shot() const { return x_->Capture(*window_); }
+  // Starts the program, enters 1/(s + 1) and plots it; the framebuffer the
+  // doubles draw for it in `expected`. The caller stops on a fatal
+  // failure or a skip.
+  void StartAndPlot(const std::string& environment, int rows, Framebuffer& expected) {
+    Start(environment, rows);
+    if (HasFatalFailure() || IsSkipped()) return;
+    expected = ExpectedPlot();
+    ASSERT_GT(Ink(expected), 2000);
+    EnterFirstOrderAndPlot();
+  }
 
   // Polls the xterm until it shows `expected` whole, at its shape (the
   // picture is the only place with pure black and white); where it is.
@@ -239,12 +249,9 @@ class ProgramInXterm : public testing::Test {
 TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
   // The terminal's own colours, so that its red background tells the menu
   // from what the image leaves.
-  Start("NO_COLOR=1");
+  Framebuffer expected;
+  StartAndPlot("NO_COLOR=1", 25, expected);
   if (HasFatalFailure() || IsSkipped()) return;
-  Framebuffer expected = ExpectedPlot();
-  ASSERT_GT(Ink(expected), 2000);
-  EnterFirstOrderAndPlot();
-  if (HasFatalFailure()) return;
 
   std::optional<Screenshot> shot;
   Box image = WaitForImage(expected, shot);
@@ -307,12 +314,9 @@ TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
 // above the readout's: the picture fills their 800x460 pixels at its shape,
 // 613x460, every pixel as the resampled framebuffer has it.
 TEST_F(ProgramInXterm, SixelPlotFillsAnEightyByTwentyFourTerminal) {
-  Start("", 24);
+  Framebuffer expected;
+  StartAndPlot("", 24, expected);
   if (HasFatalFailure() || IsSkipped()) return;
-  Framebuffer expected = ExpectedPlot();
-  ASSERT_GT(Ink(expected), 2000);
-  EnterFirstOrderAndPlot();
-  if (HasFatalFailure()) return;
   std::optional<Screenshot> shot;
   Box image = WaitForImage(expected, shot);
   if (HasFatalFailure()) return;
@@ -328,12 +332,9 @@ TEST_F(ProgramInXterm, SixelPlotFillsAnEightyByTwentyFourTerminal) {
 
 TEST_F(ProgramInXterm, WindowShowsTheFramebufferAndAKeyInItReturnsToTheMenu) {
   if (!WindowDisplay::BuiltIn()) GTEST_SKIP() << "this build has no desktop window";
-  Start("TARQ_DISPLAY=window");
+  Framebuffer expected;
+  StartAndPlot("TARQ_DISPLAY=window", 25, expected);
   if (HasFatalFailure() || IsSkipped()) return;
-  Framebuffer expected = ExpectedPlot();
-  ASSERT_GT(Ink(expected), 2000);
-  EnterFirstOrderAndPlot();
-  if (HasFatalFailure()) return;
 
   std::optional<std::string> plot;
   std::optional<Screenshot> shot;
