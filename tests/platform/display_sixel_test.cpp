@@ -201,6 +201,29 @@ TEST(TerminalImageDisplay, SixelFrameIsThePictureAtTheTopLeft) {
   EXPECT_GT(diagonal, 400);
 }
 
+// The pointer's cells map onto the screen through the picture's factor,
+// and the row below the picture is the readout's.
+TEST(TerminalImageDisplay, PointerFollowsThePicturesSize) {
+  for (ImageProtocol protocol : {ImageProtocol::Sixel, ImageProtocol::Kitty}) {
+    TerminalImageDisplay display(
+        protocol, [](std::string_view) {},
+        [] {
+          return TerminalGeometry{80, 24, 10, 20};
+        },
+        [] {});
+    Framebuffer screen = Fixture(640, 480);
+    screen.PixelAspect = 1.0;
+    ASSERT_TRUE(display.Open(screen));  // drawn at 613x460
+    double x = 0, y = 0, radius = 0;
+    ASSERT_TRUE(display.ScreenPoint(61, 23, x, y, radius));
+    EXPECT_NEAR(x, 605.0 * 640 / 613, 1e-9);
+    EXPECT_NEAR(y, 450.0 * 480 / 460, 1e-9);
+    EXPECT_FALSE(display.ScreenPoint(62, 23, x, y, radius)) << "right of the picture";
+    EXPECT_EQ(display.SpareRow(), 24);
+    display.Close();
+  }
+}
+
 TEST(TerminalImageDisplay, SixelStaysWithinTheTerminalsImageLimit) {
   Framebuffer screen = Fixture(640, 480);
   screen.PixelAspect = 1.0;
