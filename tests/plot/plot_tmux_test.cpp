@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,11 +173,24 @@ std::vector<std::string> TextRuns(const std::string& pane) {
   return runs;
 }
 
-// A run that is one text: a tick label, or marks (which may touch).
+// A run that is one text: a tick label such as "-1", "0.5" or "1.0E-3",
+// or marks (which may touch).
 bool OneText(const std::string& run) {
   if (run.find_first_not_of("xo") == std::string::npos) return true;
-  static const std::regex label("-?[0-9]+(\\.[0-9]+)?(E[-+]?[0-9]+)?");
-  return std::regex_match(run, label);
+  std::size_t at = run[0] == '-' ? 1 : 0;
+  auto digits = [&] {
+    const std::size_t from = at;
+    while (at < run.size() && std::isdigit(static_cast<unsigned char>(run[at]))) ++at;
+    return at > from;
+  };
+  if (!digits()) return false;
+  if (at < run.size() && run[at] == '.' && (++at, !digits())) return false;
+  if (at < run.size() && run[at] == 'E') {
+    ++at;
+    if (at < run.size() && (run[at] == '-' || run[at] == '+')) ++at;
+    if (!digits()) return false;
+  }
+  return at == run.size();
 }
 
 // Every example's plot at 80x25: no two labels, and no label and a mark,
