@@ -2,6 +2,7 @@
 
 #include "batch/design_options.h"
 #include "batch/design_run.h"
+#include "shell/command_line.h"
 
 namespace tarq {
 
@@ -32,14 +33,13 @@ bool WantsDesignView(const std::vector<std::string>& args) {
 ViewArguments ParseViewArguments(const std::vector<std::string>& args) {
   ViewArguments v;
   BatchOptions o;
+  // The other arguments: a file, or the options of a system to start with.
+  std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size() && v.Error.empty(); ++i) {
     const std::string& a = args[i];
     const std::string name = ViewOption(a);
     if (name.empty()) {
-      if (a.empty() || a[0] == '-' || !v.File.empty())
-        v.Error = "unexpected argument '" + a + "'";
-      else
-        v.File = a;
+      rest.push_back(a);
       continue;
     }
     const std::size_t eq = a.find('=');
@@ -58,6 +58,14 @@ ViewArguments ParseViewArguments(const std::vector<std::string>& args) {
       v.Error = "--" + name + ": " + v.Error;
   }
   v.View = ViewOf(o);
+  if (!v.Error.empty()) return v;
+  if (WantsStartSystem(rest)) {
+    v.System = StartSystem(rest, v.Error);
+  } else if (rest.size() == 1 && !rest[0].empty() && rest[0][0] != '-') {
+    v.File = rest[0];
+  } else if (!rest.empty()) {
+    v.Error = "unexpected argument '" + rest[rest.size() > 1 && rest[0][0] != '-' ? 1 : 0] + "'";
+  }
   return v;
 }
 
