@@ -1,5 +1,7 @@
 #include "numeric/roots.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tarq {
@@ -63,6 +65,62 @@ void FindOneRoot(int n, const ComplexVector& poly, const Complex& guess, Float t
   if (!found) error = RootNotFound;
 }
 
+namespace {
+
+// The modulus without the square's underflow or overflow: coefficients and
+// roots of a plant in slow units can lie far below 1E-154.
+Float Modulus(const Complex& c) {
+  if (c.Im == 0) return std::fabs(c.Re);
+  if (c.Re == 0) return std::fabs(c.Im);
+  return std::hypot(c.Re, c.Im);
+}
+
+// Sum of |a_i| |z|^i: the size of the terms of P(z), the scale of its
+// rounding error.
+Float TermSize(int n, const ComplexVector& a, const Complex& z) {
+  const Float r = Modulus(z);
+  Float size = Modulus(a[n]);
+  for (int i = n - 1; i >= 0; --i) size = size * r + Modulus(a[i]);
+  return size;
+}
+
+// A root's value within this many units of Float's precision of the size
+// of its terms is as small as rounding lets Horner's scheme see (its error
+// bound grows with 2n units).
+Float BackwardErrorLimit(int n) {
+  return 2 * static_cast<Float>(n) * std::numeric_limits<Float>::epsilon();
+}
+
+// True when |P| / TermSize exceeds the limit; false where the size is 0 or
+// not finite (nothing to compare with).
+bool AboveBackwardError(int n, const ComplexVector& a, const Complex& z, const Complex& value) {
+  const Float size = TermSize(n, a, z);
+  return size > 0 && std::isfinite(size) && Modulus(value) > BackwardErrorLimit(n) * size;
+}
+
+// Newton steps on poly (degree n) from root while its value is above the
+// backward error limit, keeping the iterate of the smallest value; root,
+// value and iter (the steps are added) are updated.
+void NewtonToBackwardError(int n, const ComplexVector& poly, Complex& root, Complex& value,
+                           int& iter) {
+  constexpr int MaxSteps = 50;
+  Complex z = root;
+  PolyValue v = EvalPoly(n, poly, z);
+  for (int step = 0; step < MaxSteps; ++step) {
+    const Complex dz = CDiv(v.P, v.P1);
+    if (IsNoRoot(dz)) return;
+    z = CSub(z, dz);
+    v = EvalPoly(n, poly, z);
+    ++iter;
+    if (IsNoRoot(z) || !(Modulus(v.P) < Modulus(value))) return;
+    root = z;
+    value = v.P;
+    if (!AboveBackwardError(n, poly, z, v.P)) return;
+  }
+}
+
+}  // namespace
+
 void Deflate(int& n, ComplexVector& poly, const Complex& root) {
   // Synthetic division in place: q[i] goes into poly[i] once poly[i] has
   // been read for q[i - 1].
@@ -106,6 +164,13 @@ RootError FindRoots(int& degree, ComplexVector& poly, Complex guess, Float tol, 
       FindOneRoot(origDegree, origPoly, searched, tol, maxIter, roots[k], values[k], polishIter,
                   error);
       iter[k] += polishIter;
+      // The value test is absolute: for roots much smaller than 1 (a plant
+      // in slow units) nearly any point passes it. Such a root is taken on
+      // by Newton steps until its value is as small relative to its terms
+      // as rounding allows, before it is stored and divided out.
+      if (error == RootsFound && CAbs(values[k]) <= Tiny &&
+          AboveBackwardError(origDegree, origPoly, roots[k], values[k]))
+        NewtonToBackwardError(origDegree, origPoly, roots[k], values[k], iter[k]);
       numRoots = k;
       Deflate(degree, poly, roots[k]);
     }
