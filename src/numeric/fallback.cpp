@@ -490,9 +490,20 @@ bool Newton(const Coefficients<Wide>& a, int m, Z<Wide>& z) {
 // cluster.
 // Rounding splits a root of multiplicity q by about eps^(1/q) of its size
 // (q at most m); with no two roots that near, there is nothing to merge.
+// The spread of each degree is taken once: the power is dear in long double
+// and every row of a locus asks for it.
+Wide NearPairSpread(int m) {
+  static const std::array<Wide, MaxOrder + 1> spread = [] {
+    std::array<Wide, MaxOrder + 1> s{};
+    for (int q = 1; q <= MaxOrder; ++q)
+      s[q] = 16 * std::pow(std::numeric_limits<Wide>::epsilon(), Wide(1) / static_cast<Wide>(q));
+    return s;
+  }();
+  return spread[m];
+}
+
 bool HasNearPair(const Roots<Wide>& z, int m) {
-  const Wide spread =
-      16 * std::pow(std::numeric_limits<Wide>::epsilon(), Wide(1) / static_cast<Wide>(m));
+  const Wide spread = NearPairSpread(m);
   for (int k = 0; k < m; ++k) {
     const Wide reach = spread * (1 + Abs(z[k]));
     for (int j = k + 1; j < m; ++j)

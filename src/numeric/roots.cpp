@@ -1,5 +1,6 @@
 #include "numeric/roots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -48,12 +49,14 @@ Complex LaguerreStep(int n, const PolyValue& v, const Complex& root, int iterati
   return CDiv({nf * v.P.Re, nf * v.P.Im}, d, absD);
 }
 
-void FindOneRoot(int n, const ComplexVector& poly, const Complex& guess, Float tol, int maxIter,
-                 Complex& root, Complex& value, int& iter, RootError& error) {
-  root = guess;
+namespace {
+
+// The search of FindOneRoot from root, whose value v is known already;
+// root and v end at the last iterate. True when it converged.
+bool Search(int n, const ComplexVector& poly, Float tol, int maxIter, Complex& root, PolyValue& v,
+            int& iter) {
   bool found = false;
   iter = 0;
-  PolyValue v = EvalPoly(n, poly, root);
   while (!found && iter < maxIter) {
     ++iter;
     const Complex dx = LaguerreStep(n, v, root, iter);
@@ -61,8 +64,17 @@ void FindOneRoot(int n, const ComplexVector& poly, const Complex& guess, Float t
     v = EvalPoly(n, poly, root);
     found = CAbs(dx) < tol * CAbs(root) || CAbs(v.P) <= Tiny;
   }
+  return found;
+}
+
+}  // namespace
+
+void FindOneRoot(int n, const ComplexVector& poly, const Complex& guess, Float tol, int maxIter,
+                 Complex& root, Complex& value, int& iter, RootError& error) {
+  root = guess;
+  PolyValue v = EvalPoly(n, poly, root);
+  if (!Search(n, poly, tol, maxIter, root, v, iter)) error = RootNotFound;
   value = v.P;
-  if (!found) error = RootNotFound;
 }
 
 namespace {
@@ -70,8 +82,11 @@ namespace {
 // The modulus without the square's underflow or overflow: coefficients and
 // roots of a plant in slow units can lie far below 1E-154.
 Float Modulus(const Complex& c) {
-  if (c.Im == 0) return std::fabs(c.Re);
-  if (c.Re == 0) return std::fabs(c.Im);
+  const Float re = std::fabs(c.Re), im = std::fabs(c.Im);
+  const Float larger = std::max(re, im);
+  if (re == 0 || im == 0) return larger;
+  constexpr Float low = TARQ_FLOAT_CONSTANT(1E-150), high = TARQ_FLOAT_CONSTANT(1E150);
+  if (larger > low && larger < high) return CAbs(c);  // hypot only where it must
   return std::hypot(c.Re, c.Im);
 }
 
@@ -94,8 +109,10 @@ Float BackwardErrorLimit(int n) {
 // True when |P| / TermSize exceeds the limit; false where the size is 0 or
 // not finite (nothing to compare with).
 bool AboveBackwardError(int n, const ComplexVector& a, const Complex& z, const Complex& value) {
+  const Float p = Modulus(value), limit = BackwardErrorLimit(n);
+  if (p <= limit * Modulus(a[0])) return false;  // the constant term alone is that large
   const Float size = TermSize(n, a, z);
-  return size > 0 && std::isfinite(size) && Modulus(value) > BackwardErrorLimit(n) * size;
+  return size > 0 && std::isfinite(size) && p > limit * size;
 }
 
 // Newton steps on poly (degree n) from root while its value is above the
@@ -157,12 +174,20 @@ RootError FindRoots(int& degree, ComplexVector& poly, Complex guess, Float tol, 
 
   while (error == RootsFound && degree > 0) {
     const int k = numRoots + 1;
-    FindOneRoot(degree, poly, guess, tol, maxIter, roots[k], values[k], iter[k], error);
+    // Until a root is divided out or a coefficient dropped, the polynomial
+    // searched is the one passed, and the search's last value is the
+    // polishing's first.
+    const bool asPassed = degree == origDegree && numRoots == 0;
+    roots[k] = guess;
+    PolyValue v = EvalPoly(degree, poly, roots[k]);
+    if (!Search(degree, poly, tol, maxIter, roots[k], v, iter[k])) error = RootNotFound;
+    values[k] = v.P;
     if (error == RootsFound) {
       int polishIter = 0;
-      const Complex searched = roots[k];
-      FindOneRoot(origDegree, origPoly, searched, tol, maxIter, roots[k], values[k], polishIter,
-                  error);
+      if (!asPassed) v = EvalPoly(origDegree, origPoly, roots[k]);
+      if (!Search(origDegree, origPoly, tol, maxIter, roots[k], v, polishIter))
+        error = RootNotFound;
+      values[k] = v.P;
       iter[k] += polishIter;
       // The value test is absolute: for roots much smaller than 1 (a plant
       // in slow units) nearly any point passes it. Such a root is taken on
