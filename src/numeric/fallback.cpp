@@ -81,6 +81,21 @@ Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& 
   return {p, dp, bound};
 }
 
+// The value and bound of Evaluate alone, computed as it computes them, for
+// the callers that need no derivative.
+template <class T>
+Horner<T> EvaluateValue(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size, int m,
+                        Z<T> z) {
+  Z<T> p = a[m];
+  const T r = Abs(z);
+  T bound = size[m];
+  for (int i = m - 1; i >= 0; --i) {
+    p = p * z + a[i];
+    bound = bound * r + size[i];
+  }
+  return {p, {}, bound};
+}
+
 // One Aberth update of root k from its value p and derivative dp, the
 // correction in w; false when it nudged the root aside instead (two
 // iterates met, or the derivative vanished).
@@ -275,14 +290,33 @@ inline bool SplitExactly(Float x, SplitValue& v) {
   return x == 0 || (std::fabs(x) > Float(0x1p-960) && std::fabs(x) < Float(0x1p960));
 }
 
+// A polynomial as the accurate evaluation takes it: the coefficients, their
+// moduli in double (for the derivatives' bounds) and, for the double-double
+// scheme, each coefficient split into two doubles once rather than at every
+// evaluation (`fits` false where one does not fit).
+struct AccuratePoly {
+  Coefficients<Float> a;
+  Sizes<Derivative> sizes;
+  std::array<SplitValue, MaxOrder + 1> re, im;
+  bool fits = true;
+};
+
+AccuratePoly MakeAccuratePoly(const Coefficients<Float>& a, int m) {
+  AccuratePoly q{a, {}, {}, {}, true};
+  for (int i = 0; i <= m; ++i) {
+    q.sizes[i] = static_cast<Derivative>(Abs(a[i]));
+    q.fits = SplitExactly(a[i].re, q.re[i]) && SplitExactly(a[i].im, q.im[i]) && q.fits;
+  }
+  return q;
+}
+
 // p(z) in double-double arithmetic (106 bits) on fused multiply-adds: in
 // the extended build about twice as fast as the compensated scheme on the
 // x87 unit, whose eight registers that scheme overflows. p comes back rounded to
 // Float, the derivatives as CompensatedHorner gives them. False where the
 // coefficients or the point do not fit.
 template <class Fma>
-inline bool DoubleDoubleHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
-                               Z<Float> z, Fma fma, Accurate& out) {
+inline bool DoubleDoubleHorner(const AccuratePoly& q, int m, Z<Float> z, Fma fma, Accurate& out) {
   using D = double;
   using Pair = SplitValue;
   const auto twoSum = [](D x, D y) {
@@ -305,22 +339,19 @@ inline bool DoubleDoubleHorner(const Coefficients<Float>& a, const Sizes<Derivat
   };
   const auto negate = [](Pair x) { return Pair{-x.hi, -x.lo}; };
   Pair zr, zi;
-  if (!SplitExactly(z.re, zr) || !SplitExactly(z.im, zi)) return false;
-  Pair pr, pi;
-  if (!SplitExactly(a[m].re, pr) || !SplitExactly(a[m].im, pi)) return false;
+  if (!q.fits || !SplitExactly(z.re, zr) || !SplitExactly(z.im, zi)) return false;
+  Pair pr = q.re[m], pi = q.im[m];
   const Z<D> zd{zr.hi, zi.hi};
   const D r = Abs(zd);
   Z<D> dp{}, half2{};
-  D dpBound = 0, size = sizes[m];
+  D dpBound = 0, size = q.sizes[m];
   for (int i = m - 1; i >= 0; --i) {
-    Pair ar, ai;
-    if (!SplitExactly(a[i].re, ar) || !SplitExactly(a[i].im, ai)) return false;
     half2 = half2 * zd + dp;
     dp = dp * zd + Z<D>{pr.hi, pi.hi};
     dpBound = dpBound * r + size;
-    size = size * r + sizes[i];
-    const Pair nr = add(add(mul(pr, zr), negate(mul(pi, zi))), ar);
-    const Pair ni = add(add(mul(pr, zi), mul(pi, zr)), ai);
+    size = size * r + q.sizes[i];
+    const Pair nr = add(add(mul(pr, zr), negate(mul(pi, zi))), q.re[i]);
+    const Pair ni = add(add(mul(pr, zi), mul(pi, zr)), q.im[i]);
     pr = nr, pi = ni;
   }
   if (!std::isfinite(pr.hi) || !std::isfinite(pi.hi) || !std::isfinite(size)) return false;
@@ -341,11 +372,10 @@ __attribute__((target("fma"))) Accurate FusedCompensatedHorner(const Coefficient
                                                                int m, Z<Float> z) {
   return CompensatedHorner<true>(a, sizes, m, z);
 }
-__attribute__((target("fma"))) bool FusedDoubleDoubleHorner(const Coefficients<Float>& a,
-                                                            const Sizes<Derivative>& sizes, int m,
+__attribute__((target("fma"))) bool FusedDoubleDoubleHorner(const AccuratePoly& q, int m,
                                                             Z<Float> z, Accurate& out) {
   return DoubleDoubleHorner(
-      a, sizes, m, z, [](double x, double y, double c) { return __builtin_fma(x, y, c); }, out);
+      q, m, z, [](double x, double y, double c) { return __builtin_fma(x, y, c); }, out);
 }
 std::atomic<bool> fusedAllowed{true};
 bool MachineHasFma() {
@@ -357,8 +387,7 @@ Accurate FusedCompensatedHorner(const Coefficients<Float>& a, const Sizes<Deriva
                                 Z<Float> z) {
   return CompensatedHorner<false>(a, sizes, m, z);
 }
-bool FusedDoubleDoubleHorner(const Coefficients<Float>&, const Sizes<Derivative>&, int, Z<Float>,
-                             Accurate&) {
+bool FusedDoubleDoubleHorner(const AccuratePoly&, int, Z<Float>, Accurate&) {
   return false;
 }
 std::atomic<bool> fusedAllowed{true};
@@ -367,15 +396,14 @@ bool MachineHasFma() { return false; }
 
 // With a hardware fma: in the double build the compensated scheme on it, in
 // the extended build double-double arithmetic where the numbers fit.
-Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
-                             Z<Float> z) {
+Accurate EvaluateCompensated(const AccuratePoly& q, int m, Z<Float> z) {
   if (MachineHasFma()) {
     // (A plain if: both forms stay compiled in both builds.)
-    if (std::is_same_v<Float, double>) return FusedCompensatedHorner(a, sizes, m, z);
+    if (std::is_same_v<Float, double>) return FusedCompensatedHorner(q.a, q.sizes, m, z);
     Accurate h;
-    if (FusedDoubleDoubleHorner(a, sizes, m, z, h)) return h;
+    if (FusedDoubleDoubleHorner(q, m, z, h)) return h;
   }
-  return CompensatedHorner<false>(a, sizes, m, z);
+  return CompensatedHorner<false>(q.a, q.sizes, m, z);
 }
 
 // True when a step of squared size `size` from the value h is predicted to
@@ -394,10 +422,9 @@ bool StepIsLast(const Accurate& h, Wide size, Z<Float> z) {
 // root ends within rounding of the exact one. A step whose predicted error
 // is below the precision of Float (StepIsLast) is the last and taken
 // without a check. A root that no step improves keeps its value.
-void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m, Z<Float>& z,
-            Float nearest) {
+void Polish(const AccuratePoly& q, int m, Z<Float>& z, Float nearest) {
   constexpr int Steps = 6;
-  Accurate h = EvaluateCompensated(a, sizes, m, z);
+  Accurate h = EvaluateCompensated(q, m, z);
   for (int step = 0; step < Steps && Norm(h.p) > 0; ++step) {
     const Z<Wide> dzw = Divide(Z<Wide>{h.p.re, h.p.im}, h.dp);
     const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
@@ -408,7 +435,7 @@ void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
       return;
     }
     const Z<Float> next = z - dz;
-    const Accurate hn = EvaluateCompensated(a, sizes, m, next);
+    const Accurate hn = EvaluateCompensated(q, m, next);
     if (!(Norm(hn.p) < Norm(h.p))) return;
     z = next;
     h = hn;
@@ -426,11 +453,11 @@ void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
 // final place for a root still moving after the last sweep (a multiple
 // root's iterates converge slowly and may step away from it), at its last
 // evaluation otherwise.
-void AccurateAberth(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
-                    Roots<Float>& z, std::array<bool, MaxOrder + 1> done, Sizes<Float>& error) {
+void AccurateAberth(const AccuratePoly& q, int m, Roots<Float>& z,
+                    std::array<bool, MaxOrder + 1> done, Sizes<Float>& error) {
   constexpr Float eps = std::numeric_limits<Float>::epsilon();
   constexpr int Sweeps = 8;
-  const Float scale = std::pow(Float(sizes[0] / sizes[m]), Float(1) / static_cast<Float>(m));
+  const Float scale = std::pow(Float(q.sizes[0] / q.sizes[m]), Float(1) / static_cast<Float>(m));
   const Z<Float> nudge{scale * eps * 1024 + eps, scale * eps * 512 + eps};
   const Float gamma = 4 * static_cast<Float>(m) * eps;
   const auto rounding = [&](const Accurate& h) {
@@ -440,7 +467,7 @@ void AccurateAberth(const Coefficients<Float>& a, const Sizes<Derivative>& sizes
     bool all = true;
     for (int k = 0; k < m; ++k) {
       if (done[k]) continue;
-      const Accurate h = EvaluateCompensated(a, sizes, m, z[k]);
+      const Accurate h = EvaluateCompensated(q, m, z[k]);
       const Float r = rounding(h);
       error[k] = Abs(h.p) + r;
       if (!std::isfinite(error[k]) || Norm(h.p) <= 4 * r * r) {
@@ -461,7 +488,7 @@ void AccurateAberth(const Coefficients<Float>& a, const Sizes<Derivative>& sizes
   }
   for (int k = 0; k < m; ++k)
     if (!done[k]) {
-      const Accurate h = EvaluateCompensated(a, sizes, m, z[k]);
+      const Accurate h = EvaluateCompensated(q, m, z[k]);
       error[k] = Abs(h.p) + rounding(h);
     }
 }
@@ -585,10 +612,8 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
     // Then to the rounding of Float, on the accurately evaluated derivative.
     Coefficients<Float> df{};
     for (int i = 0; i <= n; ++i) df[i] = {static_cast<Float>(d[i].re), static_cast<Float>(d[i].im)};
-    Sizes<Derivative> dfSizes{};
-    for (int i = 0; i <= n; ++i) dfSizes[i] = static_cast<Derivative>(Abs(df[i]));
     Z<Float> root{static_cast<Float>(c.re), static_cast<Float>(c.im)};
-    Polish(df, dfSizes, n, root, std::numeric_limits<Float>::infinity());
+    Polish(MakeAccuratePoly(df, n), n, root, std::numeric_limits<Float>::infinity());
     for (int k = 0; k < m; ++k)
       if (group[k] == g) z[k] = {root.re, root.im}, clustered[k] = true;
   }
@@ -642,7 +667,7 @@ void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, Compl
   }
   if (!HasNearPair(z, r.m)) return;
   for (int k = 0; k < r.m; ++k) {
-    const Horner<Wide> h = Evaluate(a, size, r.m, z[k]);
+    const Horner<Wide> h = EvaluateValue(a, size, r.m, z[k]);
     error[k] = Abs(h.p) + 4 * eps * h.bound;
   }
   const std::array<bool, MaxOrder + 1> clustered =
@@ -718,8 +743,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     // split by rounding), rounding may have paired roots off wrongly: those
     // roots are iterated on together with the accurate value, and the ones
     // whose discs then overlap are merged.
-    Sizes<Derivative> sizes{};
-    for (int i = 0; i <= m; ++i) sizes[i] = static_cast<Derivative>(Abs(a[i]));
+    const AccuratePoly accurate = MakeAccuratePoly(a, m);
     const Wide lead = Abs(aw[m]);
     const Roots<Float> iterated = z;
     Sizes<Float> nearest{};
@@ -737,13 +761,13 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
       }
     }
     if (crowded) {
-      AccurateAberth(a, sizes, m, z, isolated, error);
+      AccurateAberth(accurate, m, z, isolated, error);
       if (!std::all_of(z.begin(), z.begin() + m, [](const Z<Float>& r) { return Finite(r); }))
         return false;
       clustered = MergeClusters(aw, m, z, InclusionRadii(lead, m, z, error));
     }
     for (int k = 0; k < m; ++k)
-      if (isolated[k] && !clustered[k]) Polish(a, sizes, m, z[k], nearest[k]);
+      if (isolated[k] && !clustered[k]) Polish(accurate, m, z[k], nearest[k]);
   }
 
   ComplexVector found{};
