@@ -387,9 +387,7 @@ Accurate FusedCompensatedHorner(const Coefficients<Float>& a, const Sizes<Deriva
                                 Z<Float> z) {
   return CompensatedHorner<false>(a, sizes, m, z);
 }
-bool FusedDoubleDoubleHorner(const AccuratePoly&, int, Z<Float>, Accurate&) {
-  return false;
-}
+bool FusedDoubleDoubleHorner(const AccuratePoly&, int, Z<Float>, Accurate&) { return false; }
 std::atomic<bool> fusedAllowed{true};
 bool MachineHasFma() { return false; }
 #endif
@@ -627,15 +625,22 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
 struct Reduced {
   int m = 0, low = 0, shift = 0;
 };
-Reduced Reduce(int degree, const ComplexVector& poly) {
+// The degree and the roots at 0 alone, shift 0.
+Reduced ReduceDegree(int degree, const ComplexVector& poly) {
   int n = degree;
   while (n > 0 && CAbs(poly[n]) < Tiny) --n;
   int low = 0;
   while (low < n && CAbs(poly[low]) == 0) ++low;
+  return {n - low, low, 0};
+}
+
+Reduced Reduce(int degree, const ComplexVector& poly) {
+  Reduced r = ReduceDegree(degree, poly);
   Float largest = 0;
-  for (int i = low; i <= n; ++i)
+  for (int i = r.low; i <= r.low + r.m; ++i)
     largest = std::max({largest, std::fabs(poly[i].Re), std::fabs(poly[i].Im)});
-  return {n - low, low, largest > 0 ? -std::ilogb(largest) : 0};
+  r.shift = largest > 0 ? -std::ilogb(largest) : 0;
+  return r;
 }
 
 template <class T>
@@ -649,23 +654,26 @@ bool UseFusedMultiplyAdd(bool use) { return fusedAllowed.exchange(use); }
 
 void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots) {
   if (degree <= 0 || degree > MaxOrder) return;
+  // The roots are looked at first: most rows have no near pair, and then
+  // the polynomial need not be scaled.
+  const Reduced d = ReduceDegree(degree, poly);
+  if (d.m < 2 || count != d.low + d.m) return;
+  Roots<Wide> z;
+  for (int k = 0; k < d.m; ++k) {
+    const Complex& root = roots[d.low + k + 1];
+    if (IsNoRoot(root)) return;
+    z[k] = {root.Re, root.Im};
+  }
+  if (!HasNearPair(z, d.m)) return;
   const Reduced r = Reduce(degree, poly);
-  if (r.m < 2 || count != r.low + r.m) return;
   Coefficients<Wide> a{};
   Sizes<Wide> size{};
   for (int i = 0; i <= r.m; ++i) {
     a[i] = Scaled<Wide>(poly[r.low + i], r.shift);
     size[i] = Abs(a[i]);
   }
-  Roots<Wide> z{};
   Sizes<Wide> error{};
   constexpr Wide eps = std::numeric_limits<Wide>::epsilon();
-  for (int k = 0; k < r.m; ++k) {
-    const Complex& root = roots[r.low + k + 1];
-    if (IsNoRoot(root)) return;
-    z[k] = {root.Re, root.Im};
-  }
-  if (!HasNearPair(z, r.m)) return;
   for (int k = 0; k < r.m; ++k) {
     const Horner<Wide> h = EvaluateValue(a, size, r.m, z[k]);
     error[k] = Abs(h.p) + 4 * eps * h.bound;
