@@ -575,14 +575,17 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
       std::all_of(a.begin(), a.begin() + m + 1, [](const Z<Wide>& c) { return c.im == 0; });
   std::array<int, MaxOrder + 1> group{};
   for (int k = 0; k < m; ++k) group[k] = k;
+  bool overlap = false;
   for (int k = 0; k < m; ++k)
     for (int j = k + 1; j < m; ++j)
       if (Norm(z[k] - z[j]) <= (radius[k] + radius[j]) * (radius[k] + radius[j])) {
+        overlap = true;
         const int from = group[j], to = group[k];
         for (int i = 0; i < m; ++i)
           if (group[i] == from) group[i] = to;
       }
   std::array<bool, MaxOrder + 1> clustered{};
+  if (!overlap) return clustered;  // every root is a group of its own
   for (int g = 0; g < m; ++g) {
     int q = 0;
     Z<Wide> mean{};
@@ -648,11 +651,77 @@ Z<T> Scaled(const Complex& c, int shift) {
   return {std::ldexp(T(c.Re), shift), std::ldexp(T(c.Im), shift)};
 }
 
+// Whether a part lies in [2^-300, 2^300] or is 0. Within that range the
+// Horner scheme meets no subnormal and no overflow in long double, scaled
+// by a power of two or not, so its values scale exactly with the
+// polynomial.
+bool InSafeRange(Float x) {
+  const Float a = std::fabs(x);
+  return a == 0 || (a >= Float(0x1p-300) && a <= Float(0x1p300));
+}
+
+// True when the discs that RefineMultipleRoots would draw about the roots
+// (degree m, no roots at 0, none dropped) provably do not overlap, shown
+// in double from the values the finder computed at the roots: the
+// refinement would then leave every root as it is. Where anything is out
+// of range or two roots are close, false (the refinement decides).
+//
+// The finder's value P(z) is Horner's scheme on poly as passed, the same
+// operations as the refinement's on the scaled polynomial, so within the
+// safe range the two differ by the scale exactly. Every bound below is
+// widened by 1 % (the double computation errs by less than 1e-8 where two
+// roots are at least 1e-6 of their size apart).
+bool DiscsApart(int m, const ComplexVector& poly, const ComplexVector& roots,
+                const ComplexVector& values) {
+  constexpr double eps = std::numeric_limits<Wide>::epsilon(), widen = 1.01;
+  Sizes<double> size{};
+  for (int i = 0; i <= m; ++i) {
+    if (!InSafeRange(poly[i].Re) || !InSafeRange(poly[i].Im)) return false;
+    size[i] = std::sqrt(static_cast<double>(poly[i].Re) * static_cast<double>(poly[i].Re) +
+                        static_cast<double>(poly[i].Im) * static_cast<double>(poly[i].Im));
+  }
+  Roots<double> z{};
+  Sizes<double> error{}, modulus{};
+  for (int k = 0; k < m; ++k) {
+    const Complex& r = roots[k + 1];
+    const Complex& v = values[k + 1];
+    if (!InSafeRange(r.Re) || !InSafeRange(r.Im) || !InSafeRange(v.Re) || !InSafeRange(v.Im))
+      return false;
+    z[k] = {static_cast<double>(r.Re), static_cast<double>(r.Im)};
+    modulus[k] = Abs(z[k]);
+    double bound = size[m];
+    for (int i = m - 1; i >= 0; --i) bound = bound * modulus[k] + size[i];
+    const Z<double> value{static_cast<double>(v.Re), static_cast<double>(v.Im)};
+    error[k] = widen * (Abs(value) + 4 * eps * bound);
+  }
+  std::array<Sizes<double>, MaxOrder + 1> distance;  // squared
+  for (int k = 0; k < m; ++k)
+    for (int j = k + 1; j < m; ++j) {
+      const double d = Norm(z[k] - z[j]), reach = 1e-6 * (modulus[k] + modulus[j]);
+      if (!(d > reach * reach)) return false;
+      distance[k][j] = distance[j][k] = d;
+    }
+  Sizes<double> radius{};
+  for (int k = 0; k < m; ++k) {
+    double product = size[m] * size[m];
+    for (int j = 0; j < m; ++j)
+      if (j != k) product *= distance[k][j];
+    if (!(product > 0x1p-1000 && product < 0x1p1000)) return false;
+    radius[k] = widen * static_cast<double>(m) * error[k] / std::sqrt(product);
+  }
+  for (int k = 0; k < m; ++k)
+    for (int j = k + 1; j < m; ++j)
+      if (!(distance[k][j] > widen * (radius[k] + radius[j]) * (radius[k] + radius[j])))
+        return false;
+  return true;
+}
+
 }  // namespace
 
 bool UseFusedMultiplyAdd(bool use) { return fusedAllowed.exchange(use); }
 
-void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots) {
+void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots,
+                         const ComplexVector* values) {
   if (degree <= 0 || degree > MaxOrder) return;
   // The roots are looked at first: most rows have no near pair, and then
   // the polynomial need not be scaled.
@@ -664,6 +733,11 @@ void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, Compl
     if (IsNoRoot(root)) return;
     z[k] = {root.Re, root.Im};
   }
+  // The finder's values are the refinement's own only where both compute
+  // in the same precision.
+  if (std::is_same_v<Float, Wide> && values != nullptr && d.low == 0 && d.m == degree &&
+      DiscsApart(d.m, poly, roots, *values))
+    return;
   if (!HasNearPair(z, d.m)) return;
   const Reduced r = Reduce(degree, poly);
   Coefficients<Wide> a{};

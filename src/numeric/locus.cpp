@@ -52,7 +52,8 @@ int SolvePolynomial(const LocusSolvers& solvers, int degree, const ComplexVector
   int count = 0;
   const RootError error =
       solvers.Find(work, consumed, guess, ZeroTolerance, MaxIterations, count, roots, values, iter);
-  if (error == RootsFound && RefinesMultipleRoots) RefineMultipleRoots(degree, poly, count, roots);
+  if (error == RootsFound && RefinesMultipleRoots)
+    RefineMultipleRoots(degree, poly, count, roots, &values);
   if (error != RootsFound) {
     int again = 0;
     if (solvers.Fallback(degree, poly, ZeroTolerance, MaxIterations, again, roots, previous))
