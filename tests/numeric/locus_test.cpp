@@ -217,7 +217,7 @@ TEST(ComputeLoci, SlowAndFastUnitsKeepEveryRowAccurate) {
       std::vector<Complex> expected;
       for (const auto& e : exact)
         expected.push_back({static_cast<Float>(e.real()), static_cast<Float>(e.imag())});
-      const Float error = RootSetError(expected, s.Loci[i], 3);
+      const Float error = RootSetError(expected, s.Result.Rows[i], 3);
       const Float size =
           std::max(CAbs(expected[0]), std::max(CAbs(expected[1]), CAbs(expected[2])));
       if (error / size > worst) worst = error / size, worstRow = i;
