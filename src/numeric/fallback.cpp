@@ -302,10 +302,10 @@ struct AccuratePoly {
 };
 
 AccuratePoly MakeAccuratePoly(const Coefficients<Float>& a, int m) {
-  AccuratePoly q{a, {}, {}, {}, true};
+  AccuratePoly q{a, {}, {}, {}, !std::is_same_v<Float, double>};  // double needs no split
   for (int i = 0; i <= m; ++i) {
     q.sizes[i] = static_cast<Derivative>(Abs(a[i]));
-    q.fits = SplitExactly(a[i].re, q.re[i]) && SplitExactly(a[i].im, q.im[i]) && q.fits;
+    if (q.fits) q.fits = SplitExactly(a[i].re, q.re[i]) && SplitExactly(a[i].im, q.im[i]);
   }
   return q;
 }
