@@ -52,17 +52,22 @@ Complex LaguerreStep(int n, const PolyValue& v, const Complex& root, int iterati
 namespace {
 
 // The search of FindOneRoot from root, whose value v is known already;
-// root and v end at the last iterate. True when it converged.
+// root and v end at the last iterate. True when it converged; byValue
+// tells whether the last step was taken by the value test alone (the step
+// itself was not small).
 bool Search(int n, const ComplexVector& poly, Float tol, int maxIter, Complex& root, PolyValue& v,
-            int& iter) {
+            int& iter, bool& byValue) {
   bool found = false;
   iter = 0;
+  byValue = false;
   while (!found && iter < maxIter) {
     ++iter;
     const Complex dx = LaguerreStep(n, v, root, iter);
     root = CSub(root, dx);
     v = EvalPoly(n, poly, root);
-    found = CAbs(dx) < tol * CAbs(root) || CAbs(v.P) <= Tiny;
+    const bool small = CAbs(dx) < tol * CAbs(root);
+    found = small || CAbs(v.P) <= Tiny;
+    byValue = !small;
   }
   return found;
 }
@@ -73,7 +78,8 @@ void FindOneRoot(int n, const ComplexVector& poly, const Complex& guess, Float t
                  Complex& root, Complex& value, int& iter, RootError& error) {
   root = guess;
   PolyValue v = EvalPoly(n, poly, root);
-  if (!Search(n, poly, tol, maxIter, root, v, iter)) error = RootNotFound;
+  bool byValue = false;
+  if (!Search(n, poly, tol, maxIter, root, v, iter, byValue)) error = RootNotFound;
   value = v.P;
 }
 
@@ -180,20 +186,22 @@ RootError FindRoots(int& degree, ComplexVector& poly, Complex guess, Float tol, 
     const bool asPassed = degree == origDegree && numRoots == 0;
     roots[k] = guess;
     PolyValue v = EvalPoly(degree, poly, roots[k]);
-    if (!Search(degree, poly, tol, maxIter, roots[k], v, iter[k])) error = RootNotFound;
+    bool byValue = false;
+    if (!Search(degree, poly, tol, maxIter, roots[k], v, iter[k], byValue)) error = RootNotFound;
     values[k] = v.P;
     if (error == RootsFound) {
       int polishIter = 0;
       if (!asPassed) v = EvalPoly(origDegree, origPoly, roots[k]);
-      if (!Search(origDegree, origPoly, tol, maxIter, roots[k], v, polishIter))
+      if (!Search(origDegree, origPoly, tol, maxIter, roots[k], v, polishIter, byValue))
         error = RootNotFound;
       values[k] = v.P;
       iter[k] += polishIter;
       // The value test is absolute: for roots much smaller than 1 (a plant
-      // in slow units) nearly any point passes it. Such a root is taken on
-      // by Newton steps until its value is as small relative to its terms
-      // as rounding allows, before it is stored and divided out.
-      if (error == RootsFound && CAbs(values[k]) <= Tiny &&
+      // in slow units) nearly any point passes it. A root that it alone
+      // accepted is taken on by Newton steps until its value is as small
+      // relative to its terms as rounding allows, before it is stored and
+      // divided out. (A root whose last step was small has converged.)
+      if (error == RootsFound && byValue &&
           AboveBackwardError(origDegree, origPoly, roots[k], values[k]))
         NewtonToBackwardError(origDegree, origPoly, roots[k], values[k], iter[k]);
       numRoots = k;
