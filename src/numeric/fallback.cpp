@@ -733,12 +733,12 @@ void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, Compl
     if (IsNoRoot(root)) return;
     z[k] = {root.Re, root.Im};
   }
+  if (!HasNearPair(z, d.m)) return;
   // The finder's values are the refinement's own only where both compute
   // in the same precision.
   if (std::is_same_v<Float, Wide> && values != nullptr && d.low == 0 && d.m == degree &&
       DiscsApart(d.m, poly, roots, *values))
     return;
-  if (!HasNearPair(z, d.m)) return;
   const Reduced r = Reduce(degree, poly);
   Coefficients<Wide> a{};
   Sizes<Wide> size{};
