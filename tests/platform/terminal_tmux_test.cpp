@@ -176,8 +176,7 @@ TEST_F(RealTerminal, AMouseReportSplitByASlowLinkLeavesThePlotUp) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(HasBraille(pane.Capture())) << "the plot closed: " << pane.Last();
   pane.SendKeys("x");
-  ASSERT_TRUE(pane.WaitFor(
-      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true))
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Highlighted(s, "Plot only"); }, true))
       << pane.Last();
   EXPECT_EQ(pane.Last().find("[<35"), std::string::npos) << pane.Last();
   pane.SendKeys("Escape");
