@@ -119,9 +119,6 @@ CFloat Evaluate(const RealPoly& p, CFloat s) {
 
 std::vector<CFloat> Roots(RealPoly p) {
   p = Trimmed(std::move(p));
-  Float largest = 0;
-  for (Float c : p) largest = std::max(largest, std::fabs(c));
-  while (p.size() > 1 && std::fabs(p.back()) < 64 * kEpsilon * largest) p.pop_back();
 
   std::vector<CFloat> roots;
   while (p.size() > 1 && p.front() == 0) {
