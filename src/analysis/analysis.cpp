@@ -690,7 +690,29 @@ PointGain GainAt(const RealPoly& num, const RealPoly& den, Complex s) {
   SetBall(acb_imagref(at.v), s.Im);
   arb_fmpz_poly_evaluate_acb(d.v, exact.Den.Raw(), at.v, ARF_PREC_EXACT);
   arb_fmpz_poly_evaluate_acb(n.v, exact.Num.Raw(), at.v, ARF_PREC_EXACT);
-  const bool pole = acb_is_zero(d.v), zero = acb_is_zero(n.v);
+  // A pole or zero is also a point where p(s) is no larger than the
+  // rounding of p's coefficients can make it (a relative backward error of
+  // a few units of roundoff): s is then a root of the system as entered,
+  // and the angle of -D/N there is noise.
+  auto isRoot = [&](const IntegerPoly& p, const acb_t value) {
+    if (acb_is_zero(value)) return true;
+    const long precision = 4 * kFloatDigits;
+    Real size, bound, term, power, modulus, c;
+    acb_abs(modulus.v, at.v, precision);
+    arb_one(power.v);
+    for (int i = 0; i <= p.Degree(); ++i) {
+      arb_set_fmpz(c.v, p.Raw()->coeffs + i);
+      arb_abs(c.v, c.v);
+      arb_mul(term.v, c.v, power.v, precision);
+      arb_add(bound.v, bound.v, term.v, precision);
+      arb_mul(power.v, power.v, modulus.v, precision);
+    }
+    arb_mul_ui(bound.v, bound.v, 4, precision);
+    arb_mul_2exp_si(bound.v, bound.v, 1 - kFloatDigits);
+    acb_abs(size.v, value, precision);
+    return arb_le(size.v, bound.v) != 0;
+  };
+  const bool pole = isRoot(exact.Den, d.v), zero = isRoot(exact.Num, n.v);
   if (pole || zero) {
     g.Kind = pole && zero ? PointKind::PoleAndZero : pole ? PointKind::Pole : PointKind::Zero;
     if (pole && !zero) g.Gain = 0;

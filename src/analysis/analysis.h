@@ -96,8 +96,10 @@ LocusAnalysis Analyse(const RealPoly& num, const RealPoly& den, Float gainLimit)
 
 // What gain puts a closed-loop root at s: with c = -D(s)/N(s), the gain
 // |c| and the angle of c in degrees in (-180, 180], 0 when s is on the
-// locus. At an open-loop pole (D(s) = 0 exactly) the gain is 0 and there
-// is no angle; at a zero (N(s) = 0) neither. Empty zeta and wn at s = 0.
+// locus. At an open-loop pole the gain is 0 and there is no angle; at a
+// zero neither. s counts as a pole where |D(s)| is at most 4 units of
+// roundoff of sum |d_i| |s|^i, the most the rounding of D's coefficients
+// can leave at a root (the same for a zero and N). Empty zeta and wn at s = 0.
 enum class PointKind { Point, Pole, Zero, PoleAndZero };
 struct PointGain {
   Complex S;
