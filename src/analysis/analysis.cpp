@@ -400,6 +400,45 @@ IntegerPoly GainsAtRootsOf(const IntegerPoly& r, const IntegerPoly& den, const I
   return out;
 }
 
+// sum |p_i| x^i.
+void AbsoluteValueBound(arb_t out, const IntegerPoly& p, const arb_t x, long precision) {
+  Real term, power, c;
+  arb_zero(out);
+  arb_one(power.v);
+  for (int i = 0; i <= p.Degree(); ++i) {
+    arb_set_fmpz(c.v, p.Raw()->coeffs + i);
+    arb_abs(c.v, c.v);
+    arb_mul(term.v, c.v, power.v, precision);
+    arb_add(out, out, term.v, precision);
+    arb_mul(power.v, power.v, x, precision);
+  }
+}
+
+// Whether |Im k| at the point t is no more than the rounding of the
+// coefficients can make it: 8 (n + m) units of roundoff of (sum |d_i|
+// |t|^i + |k| sum |n_i| |t|^i) / |N(t)|, the first-order change of
+// -D(t)/N(t) under relative changes of that size in the coefficients.
+Verdict RealWithinRounding(const acb_t k, const System& s, const acb_t t, long precision) {
+  Real modulus, bound, other, magnitude, tol, im;
+  Cplx n;
+  acb_abs(modulus.v, t, precision);
+  AbsoluteValueBound(bound.v, s.Den1, modulus.v, precision);
+  AbsoluteValueBound(other.v, s.Num1, modulus.v, precision);
+  acb_abs(magnitude.v, k, precision);
+  arb_mul(other.v, other.v, magnitude.v, precision);
+  arb_add(bound.v, bound.v, other.v, precision);
+  arb_fmpz_poly_evaluate_acb(n.v, s.Num1.Raw(), t, precision);
+  acb_abs(other.v, n.v, precision);
+  arb_div(tol.v, bound.v, other.v, precision);
+  arb_mul_ui(tol.v, tol.v, static_cast<ulong>(8 * (s.Den1.Degree() + s.Num1.Degree())),
+             precision);
+  arb_mul_2exp_si(tol.v, tol.v, 1 - kFloatDigits);
+  arb_abs(im.v, acb_imagref(k));
+  if (arb_le(im.v, tol.v)) return Verdict::Yes;
+  if (arb_gt(im.v, tol.v)) return Verdict::No;
+  return Verdict::Unsure;
+}
+
 // The breakaway points: the roots of N D' - N' D (of the reduced system)
 // that are neither poles nor zeros and whose gain is real and in range.
 std::vector<Found> Breakaways(System& s) {
@@ -420,8 +459,17 @@ std::vector<Found> Breakaways(System& s) {
       GainBall(k.v, ratio, enc->At(i), precision);
       Real realGain;
       arb_set(realGain.v, acb_realref(k.v));
-      if (!enc->IsReal(i)) {
-        if (!arb_contains_zero(acb_imagref(k.v))) continue;  // a gain that is not real
+      if (!enc->IsReal(i) && !arb_contains_zero(acb_imagref(k.v))) {
+        // A complex breakaway's gain is real only by a symmetry of the
+        // system, which rounding its coefficients breaks: a gain whose
+        // imaginary part is within that rounding counts as real.
+        const Verdict v = RealWithinRounding(k.v, s, enc->At(i), precision);
+        if (v == Verdict::No) continue;
+        if (v == Verdict::Unsure) {
+          done = false;
+          break;
+        }
+      } else if (!enc->IsReal(i)) {
         // The gain may be real: it is one of the resultant's roots, and
         // real when the one root its ball meets is real.
         if (!gains || gains->Precision() < precision) {
