@@ -201,15 +201,23 @@ std::vector<BranchAngles> EndAngles(const IntegerPoly& own, const IntegerPoly& o
           done = false;
           break;
         }
-        Cplx a, b;
-        Real angleA, angleB, base, pi;
+        // The angle of c = -other(r)/own^(q)(r) (of +other/own^(q) for
+        // k < 0), taken from -c where c is near the negative real axis, so
+        // that the ball never straddles the cut of arg at 180 degrees.
+        Cplx a, b, c;
+        Real base, pi;
         arb_fmpz_poly_evaluate_acb(a.v, other.Raw(), enc->At(i), precision);
         arb_fmpz_poly_evaluate_acb(b.v, slope.Raw(), enc->At(i), precision);
-        acb_arg(angleA.v, a.v, precision);
-        acb_arg(angleB.v, b.v, precision);
-        arb_sub(base.v, angleA.v, angleB.v, precision);
+        acb_div(c.v, a.v, b.v, precision);
+        if (sign > 0) acb_neg(c.v, c.v);
         arb_const_pi(pi.v, precision);
-        if (sign > 0) arb_add(base.v, base.v, pi.v, precision);
+        if (arb_is_negative(acb_realref(c.v))) {
+          acb_neg(c.v, c.v);
+          acb_arg(base.v, c.v, precision);
+          arb_add(base.v, base.v, pi.v, precision);
+        } else {
+          acb_arg(base.v, c.v, precision);
+        }
         BranchAngles angles{ToComplex(Rounded(enc->At(i)).Value), {}};
         for (int l = 0; l < f.Multiplicity; ++l) {
           Real t;
@@ -226,7 +234,15 @@ std::vector<BranchAngles> EndAngles(const IntegerPoly& own, const IntegerPoly& o
           arb_set_si(shift.v, static_cast<slong>(turns) * 360);
           arb_sub(t.v, t.v, shift.v, precision);
           const RoundedReal r = Rounded(t.v);
-          done = done && r.Certified;
+          // An angle of exactly 0 is measured against a degree, not
+          // against itself.
+          mag_t unit;
+          mag_init(unit);
+          mag_one(unit);
+          mag_mul_2exp_si(unit, unit, -(kFloatDigits + 1));
+          const bool zero = arb_contains_zero(t.v) && mag_cmp(arb_radref(t.v), unit) < 0;
+          mag_clear(unit);
+          done = done && (r.Certified || zero);
           angles.AnglesDeg.push_back(NormalDegrees(r.Value));
         }
         std::sort(angles.AnglesDeg.begin(), angles.AnglesDeg.end());
