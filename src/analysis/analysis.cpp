@@ -154,15 +154,17 @@ struct System {
   IntegerPoly Num, Den;    // N and D, one power of two apart from the given
   IntegerPoly Num1, Den1;  // without their common factor
   IntegerPoly Common;      // gcd(N, D), primitive
+  // The squarefree factors of N, D, N1 and D1 with their roots isolated.
+  std::vector<IsolatedFactor> NumFactors, DenFactors, Num1Factors, Den1Factors;
   Range Gains;
   bool Certified = true;
 };
 
 // ---- Poles, zeros and the angles at them -------------------------------
 
-std::vector<PoleOrZero> RootList(const IntegerPoly& p, bool& certified) {
+std::vector<PoleOrZero> RootList(const std::vector<IsolatedFactor>& factors, bool& certified) {
   std::vector<PoleOrZero> list;
-  for (const CertifiedRoot& r : CertifiedRoots(p)) {
+  for (const CertifiedRoot& r : RootsOf(factors)) {
     certified = certified && r.Certified;
     list.push_back({ToComplex(r.Value), r.Multiplicity});
   }
@@ -183,16 +185,22 @@ IntegerPoly NthDerivative(IntegerPoly p, int q) {
 // departures from D's poles, or the arrivals at N's zeros). Near such a
 // root r, own(s) ~ own^(q)(r)/q! (s - r)^q, and own + k other = 0 gives
 // q angle = (180 for k > 0, 0 for k < 0) + angle other(r) - angle own^(q)(r).
-std::vector<BranchAngles> EndAngles(const IntegerPoly& own, const IntegerPoly& other, int sign,
+std::vector<BranchAngles> EndAngles(const std::vector<IsolatedFactor>& factors,
+                                    const IntegerPoly& own, const IntegerPoly& other, int sign,
                                     bool& certified) {
   std::vector<BranchAngles> list;
-  for (const SquarefreeFactor& f : SquarefreeFactors(own)) {
+  for (const IsolatedFactor& factor : factors) {
+    const SquarefreeFactor& f = factor.Factor;
     const IntegerPoly slope = NthDerivative(own, f.Multiplicity);
-    std::unique_ptr<RootEnclosures> enc;
+    // The enclosures found for the roots serve first; more precision only
+    // where the angles need it.
+    std::shared_ptr<const RootEnclosures> enc = factor.Roots;
     std::vector<BranchAngles> here;
     bool done = false;
     for (long precision : WorkingPrecisions()) {
-      enc = std::make_unique<RootEnclosures>(f.Factor, precision, enc.get());
+      if (precision < enc->Precision()) continue;
+      if (precision > enc->Precision())
+        enc = std::make_shared<RootEnclosures>(f.Factor, precision, enc.get());
       here.clear();
       done = enc->Isolated();
       for (int i = 0; i < enc->Count() && done; ++i) {
@@ -296,23 +304,35 @@ std::vector<RealSegment> RealAxisSegments(const System& s, bool& certified) {
   // 0, of k < 0 where it is > 0: where the sign of D N is -sign(k). The
   // sign changes only at the real roots of D N of odd multiplicity, and is
   // read at a rational point between each two.
+  // The ends are the real roots of D and N as already isolated; where two
+  // of their enclosures meet (a pole and a zero closer than those), the
+  // roots of D N are isolated together instead.
   const IntegerPoly product = s.Den1 * s.Num1;
-  const IntegerPoly ends = SquarefreePart(product);
-  std::unique_ptr<RootEnclosures> enc;
-  for (long precision : WorkingPrecisions()) {
-    enc = std::make_unique<RootEnclosures>(ends, precision, enc.get());
-    bool narrow = enc->Isolated();
-    for (int i = 0; i < enc->Count() && narrow; ++i)
-      if (enc->IsReal(i) && !NarrowEnough(acb_realref(enc->At(i)))) narrow = false;
-    if (narrow) break;
-  }
-  if (!enc->Isolated()) certified = false;
   std::vector<const acb_struct*> real;
-  for (int i = 0; i < enc->Count(); ++i)
-    if (enc->IsReal(i)) real.push_back(enc->At(i));
-  std::sort(real.begin(), real.end(), [](const acb_struct* a, const acb_struct* b) {
-    return arf_cmp(arb_midref(acb_realref(a)), arb_midref(acb_realref(b))) < 0;
-  });
+  auto collect = [&](const std::vector<IsolatedFactor>& factors) {
+    for (const IsolatedFactor& f : factors) {
+      if (!f.Roots->Isolated()) certified = false;
+      for (int i = 0; i < f.Roots->Count(); ++i)
+        if (f.Roots->IsReal(i)) real.push_back(f.Roots->At(i));
+    }
+  };
+  auto sortEnds = [&] {
+    std::sort(real.begin(), real.end(), [](const acb_struct* a, const acb_struct* b) {
+      return arf_cmp(arb_midref(acb_realref(a)), arb_midref(acb_realref(b))) < 0;
+    });
+    for (std::size_t i = 1; i < real.size(); ++i)
+      if (!arb_lt(acb_realref(real[i - 1]), acb_realref(real[i]))) return false;
+    return true;
+  };
+  collect(s.Den1Factors);
+  collect(s.Num1Factors);
+  std::vector<IsolatedFactor> together;
+  if (!sortEnds()) {
+    real.clear();
+    together = IsolatedFactors(SquarefreePart(product));
+    collect(together);
+    sortEnds();
+  }
 
   auto onLocus = [&](const Rational& x) { return SignAt(product, x) == -s.Gains.Sign; };
   std::vector<RealSegment> segments;
@@ -805,8 +825,12 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
       if (!std::isfinite(c)) return a;
 
   ExactPair exact = ExactOf(numT, denT);
-  System s{exact.Num, exact.Den, {}, {}, {}, {a.GainSign, gainLimit, ExactOf(gainLimit)}};
-  a.Poles = RootList(s.Den, a.Certified);
+  System s;
+  s.Num = exact.Num;
+  s.Den = exact.Den;
+  s.Gains = {a.GainSign, gainLimit, ExactOf(gainLimit)};
+  s.DenFactors = IsolatedFactors(s.Den);
+  a.Poles = RootList(s.DenFactors, a.Certified);
   if (m < 0) {
     // N = 0: no locus; the loop is D at every gain.
     const bool stable = HurwitzStable(s.Den), stableZ = SchurStable(s.Den);
@@ -818,8 +842,16 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   s.Common = Gcd(s.Num, s.Den);
   s.Num1 = Quotient(s.Num, s.Common);
   s.Den1 = Quotient(s.Den, s.Common);
-  a.Zeros = RootList(s.Num, a.Certified);
-  if (s.Common.Degree() > 0) a.Cancelled = RootList(s.Common, a.Certified);
+  s.NumFactors = IsolatedFactors(s.Num);
+  a.Zeros = RootList(s.NumFactors, a.Certified);
+  if (s.Common.Degree() > 0) {
+    a.Cancelled = RootList(IsolatedFactors(s.Common), a.Certified);
+    s.Num1Factors = IsolatedFactors(s.Num1);
+    s.Den1Factors = IsolatedFactors(s.Den1);
+  } else {
+    s.Num1Factors = s.NumFactors;
+    s.Den1Factors = s.DenFactors;
+  }
   a.Branches = n;
   a.BranchesToZeros = m;
   a.BranchesToInfinity = n - m;
@@ -831,8 +863,8 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   AnalyseS(s, a, sBreaks);
   AnalyseZ(s, a, zBreaks);
 
-  a.Departure = EndAngles(s.Den1, s.Num1, a.GainSign, s.Certified);
-  a.Arrival = EndAngles(s.Num1, s.Den1, a.GainSign, s.Certified);
+  a.Departure = EndAngles(s.Den1Factors, s.Den1, s.Num1, a.GainSign, s.Certified);
+  a.Arrival = EndAngles(s.Num1Factors, s.Num1, s.Den1, a.GainSign, s.Certified);
 
   // A root passes through infinity where the leading coefficient of
   // D + k N vanishes.

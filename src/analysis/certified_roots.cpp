@@ -134,14 +134,15 @@ void RootEnclosures::ProveReal() {
   _acb_vec_clear(symmetric, count_);
 }
 
-std::vector<CertifiedRoot> CertifiedRoots(const IntegerPoly& p) {
-  std::vector<CertifiedRoot> all;
+std::vector<IsolatedFactor> IsolatedFactors(const IntegerPoly& p) {
+  std::vector<IsolatedFactor> factors;
   for (const SquarefreeFactor& f : SquarefreeFactors(p)) {
-    std::unique_ptr<RootEnclosures> enc;
+    std::shared_ptr<RootEnclosures> enc;
+    bool narrow = false;
     for (long precision : WorkingPrecisions()) {
-      enc = std::make_unique<RootEnclosures>(f.Factor, precision, enc.get());
+      enc = std::make_shared<RootEnclosures>(f.Factor, precision, enc.get());
       if (!enc->Isolated()) continue;
-      bool narrow = true;
+      narrow = true;
       for (int i = 0; i < enc->Count() && narrow; ++i) {
         // A root that meets the real axis but is not proved real needs
         // more precision to be told apart from its conjugate.
@@ -150,16 +151,28 @@ std::vector<CertifiedRoot> CertifiedRoots(const IntegerPoly& p) {
       }
       if (narrow) break;
     }
-    for (int i = 0; i < enc->Count(); ++i) {
-      const RoundedComplex r = Rounded(enc->At(i));
-      const bool real = enc->IsReal(i);
-      all.push_back({real ? CFloat(r.Value.real(), 0) : r.Value, f.Multiplicity, real,
-                     r.Certified && enc->Isolated() &&
-                         (real || !arb_contains_zero(acb_imagref(enc->At(i))))});
+    factors.push_back({f, enc, narrow});
+  }
+  return factors;
+}
+
+std::vector<CertifiedRoot> RootsOf(const std::vector<IsolatedFactor>& factors) {
+  std::vector<CertifiedRoot> all;
+  for (const IsolatedFactor& f : factors) {
+    const RootEnclosures& enc = *f.Roots;
+    for (int i = 0; i < enc.Count(); ++i) {
+      const RoundedComplex r = Rounded(enc.At(i));
+      const bool real = enc.IsReal(i);
+      all.push_back({real ? CFloat(r.Value.real(), 0) : r.Value, f.Factor.Multiplicity, real,
+                     r.Certified && f.Certified});
     }
   }
   std::sort(all.begin(), all.end(), RealLess);
   return all;
+}
+
+std::vector<CertifiedRoot> CertifiedRoots(const IntegerPoly& p) {
+  return RootsOf(IsolatedFactors(p));
 }
 
 std::vector<CertifiedRoot> CertifiedRealRoots(const IntegerPoly& p) {

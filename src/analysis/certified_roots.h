@@ -34,6 +34,7 @@
 
 #include <acb.h>
 
+#include <memory>
 #include <vector>
 
 #include "analysis/exact_poly.h"
@@ -85,6 +86,18 @@ class RootEnclosures {
   bool isolated_ = false;
   std::vector<bool> real_;
 };
+
+// The squarefree factors of p, each with the enclosures of its roots at
+// the lowest working precision at which they were all isolated and narrow
+// enough (or the last one tried).
+struct IsolatedFactor {
+  SquarefreeFactor Factor;
+  std::shared_ptr<const RootEnclosures> Roots;
+  bool Certified = false;
+};
+std::vector<IsolatedFactor> IsolatedFactors(const IntegerPoly& p);
+// The roots of isolated factors, sorted as CertifiedRoots sorts them.
+std::vector<CertifiedRoot> RootsOf(const std::vector<IsolatedFactor>& factors);
 
 // The working precisions tried in turn: twice the Float's digits and more,
 // doubling up to the work bound.
