@@ -50,6 +50,19 @@ struct Cplx {
 
 enum class Verdict { Yes, No, Unsure };
 
+// FLINT and Arb keep caches per thread (small integers, constants such as
+// pi); they are freed when the thread that used them ends.
+struct ThreadCaches {
+  ThreadCaches() = default;
+  ThreadCaches(const ThreadCaches&) = delete;
+  ThreadCaches& operator=(const ThreadCaches&) = delete;
+  ~ThreadCaches() { flint_cleanup(); }
+};
+void FreeCachesAtThreadEnd() {
+  thread_local ThreadCaches caches;
+  (void)caches;
+}
+
 // The gain range of the locus: 0..K for K >= 0, K..0 for K < 0.
 struct Range {
   int Sign = 1;
@@ -158,6 +171,9 @@ struct System {
   std::vector<IsolatedFactor> NumFactors, DenFactors, Num1Factors, Den1Factors;
   Range Gains;
   bool Certified = true;
+  // The work bound: past it, what is not proved yet is reported unproved.
+  Deadline WorkBound = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  bool OutOfTime() const { return std::chrono::steady_clock::now() > WorkBound; }
 };
 
 // ---- Poles, zeros and the angles at them -------------------------------
@@ -185,9 +201,10 @@ IntegerPoly NthDerivative(IntegerPoly p, int q) {
 // departures from D's poles, or the arrivals at N's zeros). Near such a
 // root r, own(s) ~ own^(q)(r)/q! (s - r)^q, and own + k other = 0 gives
 // q angle = (180 for k > 0, 0 for k < 0) + angle other(r) - angle own^(q)(r).
+template <class OutOfTime>
 std::vector<BranchAngles> EndAngles(const std::vector<IsolatedFactor>& factors,
                                     const IntegerPoly& own, const IntegerPoly& other, int sign,
-                                    bool& certified) {
+                                    bool& certified, OutOfTime outOfTime) {
   std::vector<BranchAngles> list;
   for (const IsolatedFactor& factor : factors) {
     const SquarefreeFactor& f = factor.Factor;
@@ -199,6 +216,7 @@ std::vector<BranchAngles> EndAngles(const std::vector<IsolatedFactor>& factors,
     bool done = false;
     for (long precision : WorkingPrecisions()) {
       if (precision < enc->Precision()) continue;
+      if (precision > enc->Precision() && outOfTime()) break;
       if (precision > enc->Precision())
         enc = std::make_shared<RootEnclosures>(f.Factor, precision, enc.get());
       here.clear();
@@ -329,7 +347,7 @@ std::vector<RealSegment> RealAxisSegments(const System& s, bool& certified) {
   std::vector<IsolatedFactor> together;
   if (!sortEnds()) {
     real.clear();
-    together = IsolatedFactors(SquarefreePart(product));
+    together = IsolatedFactors(SquarefreePart(product), s.WorkBound);
     collect(together);
     sortEnds();
   }
@@ -475,6 +493,17 @@ Verdict RealWithinRounding(const acb_t k, const System& s, const acb_t t, long p
   return Verdict::Unsure;
 }
 
+// The resultant's coefficients grow as the degrees times the bits of the
+// inputs; beyond about a million bit-products it costs more than the
+// whole analysis may.
+bool ResultantWithinBound(const IntegerPoly& r, const System& s) {
+  const long bits = std::max({std::labs(fmpz_poly_max_bits(r.Raw())),
+                              std::labs(fmpz_poly_max_bits(s.Den1.Raw())),
+                              std::labs(fmpz_poly_max_bits(s.Num1.Raw()))});
+  const long degrees = r.Degree() + std::max(s.Den1.Degree(), s.Num1.Degree());
+  return bits * degrees * degrees <= 1000000;
+}
+
 // The breakaway points: the roots of N D' - N' D (of the reduced system)
 // that are neither poles nor zeros and whose gain is real and in range.
 std::vector<Found> Breakaways(System& s) {
@@ -487,10 +516,15 @@ std::vector<Found> Breakaways(System& s) {
   std::vector<Found> found;
   bool done = false;
   for (long precision : WorkingPrecisions()) {
+    if (enc && s.OutOfTime()) break;
     enc = std::make_unique<RootEnclosures>(r, precision, enc.get());
     found.clear();
     done = enc->Isolated();
     for (int i = 0; i < enc->Count() && done; ++i) {
+      if (s.OutOfTime()) {
+        done = false;
+        break;
+      }
       Cplx k;
       GainBall(k.v, ratio, enc->At(i), precision);
       Real realGain;
@@ -506,6 +540,13 @@ std::vector<Found> Breakaways(System& s) {
           break;
         }
       } else if (!enc->IsReal(i)) {
+        // A wide gain ball first needs more precision; a narrow one that
+        // still holds a real gain is decided by the resultant, when its
+        // size is within the work bound.
+        if (!NarrowEnough(k.v) || !ResultantWithinBound(r, s)) {
+          done = false;
+          break;
+        }
         // The gain may be real: it is one of the resultant's roots, and
         // real when the one root its ball meets is real.
         if (!gains || gains->Precision() < precision) {
@@ -594,11 +635,16 @@ void PositiveAxisCrossings(System& s, const IntegerPoly& den, const IntegerPoly&
   std::vector<std::pair<Float, Float>> here;
   std::vector<Break> hereBreaks;
   for (long precision : WorkingPrecisions()) {
+    if (enc && s.OutOfTime()) break;
     enc = std::make_unique<RootEnclosures>(e, precision, enc.get());
     here.clear();
     hereBreaks.clear();
     done = enc->Isolated();
     for (int i = 0; i < enc->Count() && done; ++i) {
+      if (s.OutOfTime()) {
+        done = false;
+        break;
+      }
       if (!enc->IsReal(i)) {
         if (arb_contains_zero(acb_imagref(enc->At(i)))) done = false;
         continue;
@@ -764,6 +810,7 @@ std::optional<Float> NaturalFrequency(Complex s) {
 }
 
 PointGain GainAt(const RealPoly& num, const RealPoly& den, Complex s) {
+  FreeCachesAtThreadEnd();
   PointGain g{s, PointKind::Point, std::nullopt, std::nullopt, DampingRatio(s),
               NaturalFrequency(s)};
   if (!std::isfinite(s.Re) || !std::isfinite(s.Im)) return g;
@@ -815,6 +862,7 @@ PointGain GainAt(const RealPoly& num, const RealPoly& den, Complex s) {
 }
 
 LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLimit) {
+  FreeCachesAtThreadEnd();
   LocusAnalysis a;
   a.GainSign = gainLimit < 0 ? -1 : 1;
   const RealPoly numT = Trimmed(numIn), denT = Trimmed(denIn);
@@ -829,7 +877,7 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   s.Num = exact.Num;
   s.Den = exact.Den;
   s.Gains = {a.GainSign, gainLimit, ExactOf(gainLimit)};
-  s.DenFactors = IsolatedFactors(s.Den);
+  s.DenFactors = IsolatedFactors(s.Den, s.WorkBound);
   a.Poles = RootList(s.DenFactors, a.Certified);
   if (m < 0) {
     // N = 0: no locus; the loop is D at every gain.
@@ -842,12 +890,12 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   s.Common = Gcd(s.Num, s.Den);
   s.Num1 = Quotient(s.Num, s.Common);
   s.Den1 = Quotient(s.Den, s.Common);
-  s.NumFactors = IsolatedFactors(s.Num);
+  s.NumFactors = IsolatedFactors(s.Num, s.WorkBound);
   a.Zeros = RootList(s.NumFactors, a.Certified);
   if (s.Common.Degree() > 0) {
-    a.Cancelled = RootList(IsolatedFactors(s.Common), a.Certified);
-    s.Num1Factors = IsolatedFactors(s.Num1);
-    s.Den1Factors = IsolatedFactors(s.Den1);
+    a.Cancelled = RootList(IsolatedFactors(s.Common, s.WorkBound), a.Certified);
+    s.Num1Factors = IsolatedFactors(s.Num1, s.WorkBound);
+    s.Den1Factors = IsolatedFactors(s.Den1, s.WorkBound);
   } else {
     s.Num1Factors = s.NumFactors;
     s.Den1Factors = s.DenFactors;
@@ -863,8 +911,9 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   AnalyseS(s, a, sBreaks);
   AnalyseZ(s, a, zBreaks);
 
-  a.Departure = EndAngles(s.Den1Factors, s.Den1, s.Num1, a.GainSign, s.Certified);
-  a.Arrival = EndAngles(s.Num1Factors, s.Num1, s.Den1, a.GainSign, s.Certified);
+  auto outOfTime = [&] { return s.OutOfTime(); };
+  a.Departure = EndAngles(s.Den1Factors, s.Den1, s.Num1, a.GainSign, s.Certified, outOfTime);
+  a.Arrival = EndAngles(s.Num1Factors, s.Num1, s.Den1, a.GainSign, s.Certified, outOfTime);
 
   // A root passes through infinity where the leading coefficient of
   // D + k N vanishes.

@@ -36,8 +36,9 @@ bool RealLess(const CertifiedRoot& a, const CertifiedRoot& b) {
 
 }  // namespace
 
-std::vector<long> WorkingPrecisions() {
+std::vector<long> WorkingPrecisions(Deadline deadline) {
   const long first = 2 * kFloatDigits + 20;
+  if (std::chrono::steady_clock::now() > deadline) return {first};
   return {first, 2 * first, 4 * first, 8 * first, 16 * first};
 }
 
@@ -91,8 +92,12 @@ RootEnclosures::RootEnclosures(const IntegerPoly& squarefree, long precision,
   acb_poly_t a;
   acb_poly_init(a);
   acb_poly_set_fmpz_poly(a, rest.Raw(), precision);
+  // From the enclosures of a lower precision the iteration converges in a
+  // few steps where it converges at all; from the Float approximations or
+  // from nothing it may need many.
+  const slong steps = start != nullptr ? 24 : 4 * others + 60;
   const slong found = _acb_poly_find_roots(roots_, a->coeffs, haveStart ? initial : nullptr,
-                                           others + 1, 4 * others + 60, precision);
+                                           others + 1, steps, precision);
   acb_poly_clear(a);
   _acb_vec_clear(initial, others);
   isolated_ = found == others;
@@ -134,12 +139,13 @@ void RootEnclosures::ProveReal() {
   _acb_vec_clear(symmetric, count_);
 }
 
-std::vector<IsolatedFactor> IsolatedFactors(const IntegerPoly& p) {
+std::vector<IsolatedFactor> IsolatedFactors(const IntegerPoly& p, Deadline deadline) {
   std::vector<IsolatedFactor> factors;
   for (const SquarefreeFactor& f : SquarefreeFactors(p)) {
     std::shared_ptr<RootEnclosures> enc;
     bool narrow = false;
     for (long precision : WorkingPrecisions()) {
+      if (enc && std::chrono::steady_clock::now() > deadline) break;
       enc = std::make_shared<RootEnclosures>(f.Factor, precision, enc.get());
       if (!enc->Isolated()) continue;
       narrow = true;

@@ -34,6 +34,7 @@
 
 #include <acb.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -95,12 +96,15 @@ struct IsolatedFactor {
   std::shared_ptr<const RootEnclosures> Roots;
   bool Certified = false;
 };
-std::vector<IsolatedFactor> IsolatedFactors(const IntegerPoly& p);
+// A deadline ends the search at the precision reached, uncertified.
+using Deadline = std::chrono::steady_clock::time_point;
+std::vector<IsolatedFactor> IsolatedFactors(const IntegerPoly& p,
+                                            Deadline deadline = Deadline::max());
 // The roots of isolated factors, sorted as CertifiedRoots sorts them.
 std::vector<CertifiedRoot> RootsOf(const std::vector<IsolatedFactor>& factors);
 
 // The working precisions tried in turn: twice the Float's digits and more,
-// doubling up to the work bound.
-std::vector<long> WorkingPrecisions();
+// doubling up to the work bound; after the deadline only the first.
+std::vector<long> WorkingPrecisions(Deadline deadline = Deadline::max());
 
 }  // namespace tarq

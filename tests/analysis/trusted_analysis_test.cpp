@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "analysis/analysis.h"
@@ -257,6 +258,51 @@ TEST(TrustedAnalysis, UnitCircleAtLargeGains) {
   const LocusAnalysis a = Analyse({1}, {0.5, -1.5, 1}, 1e18);
   ASSERT_EQ(a.StableGainsZ.size(), 1u);
   EXPECT_EQ(a.StableGainsZ[0].To, Float(0.5));
+}
+
+// Systems built to break a rounding-based analysis finish with an answer,
+// certified or marked uncertified: exact multiple roots of order 10, and
+// coefficients from 1e-300 to 1e300 or subnormal.
+TEST(TrustedAnalysis, AdversarialSystems) {
+  RealPoly tenOnes{1}, tenTwos{1}, tenThrees{1};
+  for (int i = 0; i < 10; ++i) {
+    tenOnes = Product(tenOnes, {1, 1});
+    tenTwos = Product(tenTwos, {2, 1});
+    tenThrees = Product(tenThrees, {3, 1});
+  }
+  const LocusAnalysis multiple = Analyse(tenThrees, Product(tenOnes, tenTwos), 1e6);
+  EXPECT_TRUE(multiple.Certified);
+  ASSERT_EQ(multiple.Poles.size(), 2u);
+  EXPECT_EQ(multiple.Poles[0].S, (Complex{-2, 0}));
+  EXPECT_EQ(multiple.Poles[0].Multiplicity, 10);
+  ASSERT_EQ(multiple.Zeros.size(), 1u);
+  EXPECT_EQ(multiple.Zeros[0].Multiplicity, 10);
+
+  std::mt19937_64 random(20);
+  std::uniform_real_distribution<double> mantissa(-1, 1);
+  for (auto [low, high] : {std::pair{-300, 300}, {-320, -308}, {-30, 30}}) {
+    std::uniform_int_distribution<int> exponent(low, high);
+    for (int trial = 0; trial < 3; ++trial) {
+      RealPoly num, den;
+      for (int i = 0; i <= 20; ++i) {
+        num.push_back(static_cast<Float>(mantissa(random)) *
+                      std::pow(Float(10), static_cast<Float>(exponent(random))));
+        den.push_back(static_cast<Float>(mantissa(random)) *
+                      std::pow(Float(10), static_cast<Float>(exponent(random))));
+      }
+      SCOPED_TRACE("exponents " + std::to_string(low) + ".." + std::to_string(high));
+      const LocusAnalysis a = Analyse(num, den, 1e6);
+      int poles = 0;
+      for (const PoleOrZero& p : a.Poles) poles += p.Multiplicity;
+      EXPECT_EQ(poles, Degree(den));
+      if (a.Certified) {
+        for (const PoleOrZero& p : a.Poles)
+          EXPECT_TRUE(std::isfinite(p.S.Re) && std::isfinite(p.S.Im));
+      }
+    }
+  }
+  const Float inf = std::numeric_limits<Float>::infinity();
+  EXPECT_TRUE(Analyse({1}, {1, inf, 1}, 1).Poles.empty()) << "no analysis of what is not finite";
 }
 
 // ---- Scale invariance ---------------------------------------------------
