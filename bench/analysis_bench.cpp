@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "system_e.h"
 
 namespace tarq {
 namespace {
-
-const RealPoly kNumE{2, 4, 3, 1};
-const RealPoly kDenE{1048576.0,          6682310.000342401,  21292336.91247752,
-                     45043072.53122072,  70867508.33921239,  88061044.58594474,
-                     89602972.69567642,  76399093.36585678,  55412189.460271284,
-                     34513463.45881407,  18557482.551335618, 8628365.864703517,
-                     3463261.8412669552, 1193735.8338415122, 350011.612092486,
-                     85997.11385346166,  17301.637778128024, 2749.2109699231396,
-                     324.895277595177,   25.49098968636475,  1.0};
 
 RealPoly Power(const RealPoly& p, int n) {
   RealPoly r{1};
@@ -40,7 +32,9 @@ void Run(benchmark::State& st, const RealPoly& num, const RealPoly& den, Float l
   st.counters["certified"] = certified ? 1 : 0;
 }
 
-void BM_Analysis_SystemE(benchmark::State& st) { Run(st, kNumE, kDenE, 1e6); }
+void BM_Analysis_SystemE(benchmark::State& st) {
+  Run(st, bench::kSystemENum, bench::kSystemEDen, bench::kSystemEGain);
+}
 BENCHMARK(BM_Analysis_SystemE)->Unit(benchmark::kMillisecond);
 
 // (s+2)/((s+1)^4 (s+3)(s^2+2s+5)^2 ... ), degree 20 in all.

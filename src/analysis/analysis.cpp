@@ -484,8 +484,7 @@ Verdict RealWithinRounding(const acb_t k, const System& s, const acb_t t, long p
   arb_fmpz_poly_evaluate_acb(n.v, s.Num1.Raw(), t, precision);
   acb_abs(other.v, n.v, precision);
   arb_div(tol.v, bound.v, other.v, precision);
-  arb_mul_ui(tol.v, tol.v, static_cast<ulong>(8 * (s.Den1.Degree() + s.Num1.Degree())),
-             precision);
+  arb_mul_ui(tol.v, tol.v, static_cast<ulong>(8 * (s.Den1.Degree() + s.Num1.Degree())), precision);
   arb_mul_2exp_si(tol.v, tol.v, 1 - kFloatDigits);
   arb_abs(im.v, acb_imagref(k));
   if (arb_le(im.v, tol.v)) return Verdict::Yes;
@@ -497,9 +496,9 @@ Verdict RealWithinRounding(const acb_t k, const System& s, const acb_t t, long p
 // inputs; beyond about a million bit-products it costs more than the
 // whole analysis may.
 bool ResultantWithinBound(const IntegerPoly& r, const System& s) {
-  const long bits = std::max({std::labs(fmpz_poly_max_bits(r.Raw())),
-                              std::labs(fmpz_poly_max_bits(s.Den1.Raw())),
-                              std::labs(fmpz_poly_max_bits(s.Num1.Raw()))});
+  const long bits =
+      std::max({std::labs(fmpz_poly_max_bits(r.Raw())), std::labs(fmpz_poly_max_bits(s.Den1.Raw())),
+                std::labs(fmpz_poly_max_bits(s.Num1.Raw()))});
   const long degrees = r.Degree() + std::max(s.Den1.Degree(), s.Num1.Degree());
   return bits * degrees * degrees <= 1000000;
 }
@@ -811,8 +810,8 @@ std::optional<Float> NaturalFrequency(Complex s) {
 
 PointGain GainAt(const RealPoly& num, const RealPoly& den, Complex s) {
   FreeCachesAtThreadEnd();
-  PointGain g{s, PointKind::Point, std::nullopt, std::nullopt, DampingRatio(s),
-              NaturalFrequency(s)};
+  PointGain g{
+      s, PointKind::Point, std::nullopt, std::nullopt, DampingRatio(s), NaturalFrequency(s)};
   if (!std::isfinite(s.Re) || !std::isfinite(s.Im)) return g;
   const ExactPair exact = ExactOf(num, den);
   // D(s) and N(s) exactly: s, like every coefficient, is a dyadic number.

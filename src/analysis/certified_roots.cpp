@@ -116,8 +116,7 @@ void RootEnclosures::ProveReal() {
   std::vector<bool> candidate(static_cast<std::size_t>(count_), false);
   for (int i = 0; i < count_; ++i) {
     acb_set(symmetric + i, roots_ + i);
-    if (real_[static_cast<std::size_t>(i)] || !arb_contains_zero(acb_imagref(roots_ + i)))
-      continue;
+    if (real_[static_cast<std::size_t>(i)] || !arb_contains_zero(acb_imagref(roots_ + i))) continue;
     candidate[static_cast<std::size_t>(i)] = true;
     mag_t r;
     mag_init(r);

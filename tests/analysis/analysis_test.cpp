@@ -1,11 +1,11 @@
 #include "analysis/analysis.h"
 
-#include "analysis/certified_roots.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
+
+#include "analysis/certified_roots.h"
 
 namespace tarq::test {
 namespace {
@@ -252,10 +252,10 @@ TEST(Analysis, GainAtAPoint) {
     Complex S;
     std::optional<Float> Gain, Miss, Zeta, Wn;
   } cases[] = {
-      {{0, r2}, 6, 0, 0, r2},                      // the crossing
-      {{-0.5, 0}, 0.375, 0, 1, 0.5},               // on the segment [-1, 0]
-      {{1, 0}, 6, 180, -1, 1},                     // off the locus
-      {{-1, 1}, 2, 90, 1 / r2, r2},                // -D = -(-1+j)(j)(1+j) = 2j
+      {{0, r2}, 6, 0, 0, r2},         // the crossing
+      {{-0.5, 0}, 0.375, 0, 1, 0.5},  // on the segment [-1, 0]
+      {{1, 0}, 6, 180, -1, 1},        // off the locus
+      {{-1, 1}, 2, 90, 1 / r2, r2},   // -D = -(-1+j)(j)(1+j) = 2j
   };
   for (const Case& c : cases) {
     const PointGain g = GainAt({1}, {0, 2, 3, 1}, c.S);

@@ -11,7 +11,8 @@ std::string Show(const std::vector<CertifiedRoot>& roots) {
   std::string s;
   for (const CertifiedRoot& r : roots) {
     char b[160];
-    std::snprintf(b, sizeof b, "(%.21Lg %+.21Lgj x%d%s%s) ", static_cast<long double>(r.Value.real()),
+    std::snprintf(b, sizeof b, "(%.21Lg %+.21Lgj x%d%s%s) ",
+                  static_cast<long double>(r.Value.real()),
                   static_cast<long double>(r.Value.imag()), r.Multiplicity, r.Real ? " real" : "",
                   r.Certified ? "" : " UNCERTIFIED");
     s += b;

@@ -58,10 +58,22 @@ struct Case {
 const Case kCases[] = {
     // The plant of examples/TYPE1.XFR with gain limits far beyond its
     // crossing at k = 6.
-    {"TYPE1 K=2e14", {1}, {0, 2, 3, 1}, 2e14, 3, {{std::sqrt(Float(2)), 6}},
-     {{{-1 + 1 / std::sqrt(Float(3)), 0}, 2 / (3 * std::sqrt(Float(3)))}}, {{0, 6}}},
-    {"TYPE1 K=1e18", {1}, {0, 2, 3, 1}, 1e18, 3, {{std::sqrt(Float(2)), 6}},
-     {{{-1 + 1 / std::sqrt(Float(3)), 0}, 2 / (3 * std::sqrt(Float(3)))}}, {{0, 6}}},
+    {"TYPE1 K=2e14",
+     {1},
+     {0, 2, 3, 1},
+     2e14,
+     3,
+     {{std::sqrt(Float(2)), 6}},
+     {{{-1 + 1 / std::sqrt(Float(3)), 0}, 2 / (3 * std::sqrt(Float(3)))}},
+     {{0, 6}}},
+    {"TYPE1 K=1e18",
+     {1},
+     {0, 2, 3, 1},
+     1e18,
+     3,
+     {{std::sqrt(Float(2)), 6}},
+     {{{-1 + 1 / std::sqrt(Float(3)), 0}, 2 / (3 * std::sqrt(Float(3)))}},
+     {{0, 6}}},
     // A lead plant in rad/ms: (s+2000)/(s(s+1e4)(s^2+2000s+5e6)).
     {"lead in rad/ms",
      {2000, 1},
@@ -75,26 +87,9 @@ const Case kCases[] = {
     // axis is at w = 1.3846 (k = 3.0997e13), and the loop is stable below.
     {"degree 20",
      {1},
-     FromRoots({{-1, 1},
-                {-1, -1},
-                {-1, 2},
-                {-1, -2},
-                {-1, 3},
-                {-1, -3},
-                {-1, 4},
-                {-1, -4},
-                {-1, 5},
-                {-1, -5},
-                {-1, 6},
-                {-1, -6},
-                {-1, 7},
-                {-1, -7},
-                {-1, 8},
-                {-1, -8},
-                {-1, 9},
-                {-1, -9},
-                {-1, 10},
-                {-1, -10}}),
+     FromRoots({{-1, 1},  {-1, -1}, {-1, 2},  {-1, -2}, {-1, 3},  {-1, -3}, {-1, 4},
+                {-1, -4}, {-1, 5},  {-1, -5}, {-1, 6},  {-1, -6}, {-1, 7},  {-1, -7},
+                {-1, 8},  {-1, -8}, {-1, 9},  {-1, -9}, {-1, 10}, {-1, -10}}),
      1e14,
      20,
      {{1.3846261127792620, 30997406158892.981}, {3.6447243981002860, 41930558216370.706}},
@@ -327,8 +322,8 @@ Scaled ScaleSystem(const RealPoly& num, const RealPoly& den, Float a, int numTen
 void ExpectMapped(const LocusAnalysis& got, const LocusAnalysis& want, Float a, Float gain,
                   Float tol) {
   auto near = [&](Float g, Float w, const char* what) {
-    EXPECT_LE(std::fabs(g - w), tol * std::fabs(w) + tol * 1e-300) << what << ": " << g << " vs "
-                                                                    << w;
+    EXPECT_LE(std::fabs(g - w), tol * std::fabs(w) + tol * 1e-300)
+        << what << ": " << g << " vs " << w;
   };
   ASSERT_EQ(got.Poles.size(), want.Poles.size());
   for (std::size_t i = 0; i < want.Poles.size(); ++i) {
