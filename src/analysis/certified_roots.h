@@ -22,8 +22,12 @@
 // and those of (s^2 + 1)^2 (s - 3) are 3 once and j and -j twice each:
 //   CertifiedRoots(IntegerPoly{-3, 1, -6, 2, -3, 1})
 //     == {{3, 1, real}, {-j, 2}, {j, 2}}   (all certified)
-// A polynomial with Float coefficients is made exact first:
-//   CertifiedRoots(ExactOf(RealPoly{0.5, 1}, {}).Num) == {{-0.5, 1, real}}.
+// A polynomial with Float coefficients is made exact first, and one with
+// rational coefficients has its denominators cleared:
+//   CertifiedRoots(ExactOf(RealPoly{0.5, 1}, {}).Num) == {{-0.5, 1, real}}
+//   CertifiedRealRoots(ClearedOf({Rational(-1, 3), Rational(0, 1),
+//                                 Rational(1, 1)}))      // s^2 - 1/3
+//     == {{-0.57735026918962573, 1, real}, {0.57735026918962573, 1, real}}
 //
 // The locus finder of numeric/ has its own solver for other reasons (the
 // original's Laguerre iteration row by row, and a fallback for the rows

@@ -72,6 +72,20 @@ Rational ExactOf(Float x) {
   return q;
 }
 
+IntegerPoly ClearedOf(const std::vector<Rational>& coefficients) {
+  Integer common, t;
+  fmpz_one(common.Raw());
+  for (const Rational& q : coefficients) fmpz_lcm(common.Raw(), common.Raw(), fmpq_denref(q.Raw()));
+  IntegerPoly p;
+  for (std::size_t i = 0; i < coefficients.size(); ++i) {
+    const fmpq* q = coefficients[i].Raw();
+    fmpz_divexact(t.Raw(), common.Raw(), fmpq_denref(q));
+    fmpz_mul(t.Raw(), t.Raw(), fmpq_numref(q));
+    fmpz_poly_set_coeff_fmpz(p.Raw(), static_cast<slong>(i), t.Raw());
+  }
+  return p;
+}
+
 Float NearestFloat(const Rational& q) {
   arf_t r;
   arf_init(r);

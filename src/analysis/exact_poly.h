@@ -81,6 +81,11 @@ class Rational {
   fmpq_t q_;
 };
 
+// The polynomial with rational coefficients (constant term first) times
+// the least common multiple of their denominators: an integer polynomial
+// with the same roots. {1/2, 1/3} (s/3 + 1/2) gives {3, 2}.
+IntegerPoly ClearedOf(const std::vector<Rational>& coefficients);
+
 // A Float exactly, and the nearest Float to a rational.
 Rational ExactOf(Float x);
 Float NearestFloat(const Rational& q);

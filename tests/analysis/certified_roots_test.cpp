@@ -38,5 +38,17 @@ TEST(CertifiedRoots, WorkedExamples) {
   for (const CertifiedRoot& r : b) EXPECT_TRUE(r.Certified) << Show(b);
 }
 
+// Rational coefficients, and the real roots alone.
+TEST(CertifiedRoots, RationalCoefficientsAndRealRoots) {
+  const IntegerPoly p = ClearedOf({Rational(-1, 3), Rational(0, 1), Rational(1, 1)});
+  EXPECT_TRUE(p == (IntegerPoly{-1, 0, 3}));
+  const std::vector<CertifiedRoot> real = CertifiedRealRoots(p * IntegerPoly{1, 0, 1});
+  ASSERT_EQ(real.size(), 2u) << Show(real);
+  const Float third = std::sqrt(Float(1) / 3);
+  EXPECT_EQ(real[0].Value, CFloat(-third, 0)) << Show(real);
+  EXPECT_EQ(real[1].Value, CFloat(third, 0));
+  EXPECT_TRUE(real[0].Certified && real[1].Certified);
+}
+
 }  // namespace
 }  // namespace tarq::test
