@@ -152,7 +152,6 @@ Verdict InRange(const arb_t k, const Range& range, long precision, EqualsEnd equ
 struct Found {
   CFloat At;
   Float Gain = 0;
-  bool Certified = true;
 };
 
 void SortByPoint(std::vector<Found>& found) {
