@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <numbers>
+#include <system_error>
 
 #include "analysis/certified_roots.h"
 #include "analysis/exact_poly.h"
@@ -49,6 +51,22 @@ struct Cplx {
 };
 
 enum class Verdict { Yes, No, Unsure };
+
+void FreeCachesAtThreadEnd();
+
+// Work on a thread of its own, or in turn where none can be started.
+template <class Work>
+std::future<void> Concurrently(Work work) {
+  auto task = [work] {
+    FreeCachesAtThreadEnd();
+    work();
+  };
+  try {
+    return std::async(std::launch::async, task);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, task);
+  }
+}
 
 // FLINT and Arb keep caches per thread (small integers, constants such as
 // pi); they are freed when the thread that used them ends.
@@ -504,7 +522,7 @@ bool ResultantWithinBound(const IntegerPoly& r, const System& s) {
 
 // The breakaway points: the roots of N D' - N' D (of the reduced system)
 // that are neither poles nor zeros and whose gain is real and in range.
-std::vector<Found> Breakaways(System& s) {
+std::vector<Found> Breakaways(const System& s, bool& certified) {
   const IntegerPoly r = WithoutRootsOf(
       SquarefreePart(s.Num1 * Derivative(s.Den1) - Derivative(s.Num1) * s.Den1), s.Den1 * s.Num1);
   if (r.Degree() < 1) return {};
@@ -577,7 +595,7 @@ std::vector<Found> Breakaways(System& s) {
     }
     if (done) break;
   }
-  if (!done) s.Certified = false;
+  if (!done) certified = false;
   SortByPoint(found);
   return found;
 }
@@ -615,9 +633,9 @@ struct Break {
 // there: with p(jw) = pe(u) + jw po(u), u = w^2, Im den(jw) conj(num(jw))
 // = w (do ne - de no)(u). Each positive real root u gives w = sqrt(u) at
 // the gain -(de ne + u do no)/(ne^2 + u no^2).
-void PositiveAxisCrossings(System& s, const IntegerPoly& den, const IntegerPoly& num,
-                           std::vector<std::pair<Float, Float>>& points,
-                           std::vector<Break>& breaks) {
+void PositiveAxisCrossings(const System& s, const IntegerPoly& den, const IntegerPoly& num,
+                           std::vector<std::pair<Float, Float>>& points, std::vector<Break>& breaks,
+                           bool& certified) {
   const IntegerPoly de = EvenPart(den), dn = OddPart(den), ne = EvenPart(num), no = OddPart(num);
   const IntegerPoly u{0, 1};
   const IntegerPoly numSquare = ne * ne + u * no * no, denSquare = de * de + u * dn * dn;
@@ -673,7 +691,7 @@ void PositiveAxisCrossings(System& s, const IntegerPoly& den, const IntegerPoly&
     }
     if (done) break;
   }
-  if (!done) s.Certified = false;
+  if (!done) certified = false;
   points.insert(points.end(), here.begin(), here.end());
   for (Break& b : hereBreaks) breaks.push_back(std::move(b));
 }
@@ -735,9 +753,9 @@ std::vector<GainInterval> StableIntervals(std::vector<Break>& breaks, const Rang
 
 // ---- The whole analysis ------------------------------------------------
 
-void AnalyseS(System& s, LocusAnalysis& a, std::vector<Break>& breaks) {
+void AnalyseS(const System& s, LocusAnalysis& a, std::vector<Break>& breaks, bool& certified) {
   std::vector<std::pair<Float, Float>> points;
-  PositiveAxisCrossings(s, s.Den1, s.Num1, points, breaks);
+  PositiveAxisCrossings(s, s.Den1, s.Num1, points, breaks, certified);
   bool defined = false;
   const Rational atZero = GainAtPoint(s.Den1, s.Num1, Rational(0, 1), defined);
   if (defined && RationalInRange(atZero, s.Gains)) {
@@ -748,11 +766,11 @@ void AnalyseS(System& s, LocusAnalysis& a, std::vector<Break>& breaks) {
   for (const auto& [w, k] : points) a.ImaginaryAxisCrossings.push_back({w, k});
 }
 
-void AnalyseZ(System& s, LocusAnalysis& a, std::vector<Break>& breaks) {
+void AnalyseZ(const System& s, LocusAnalysis& a, std::vector<Break>& breaks, bool& certified) {
   // |z| = 1 is the imaginary axis of s = (z - 1)/(z + 1): z = (1 + jw)/(1 - jw).
   const int n = s.Den1.Degree();
   std::vector<std::pair<Float, Float>> points;
-  PositiveAxisCrossings(s, Bilinear(s.Den1, n), Bilinear(s.Num1, n), points, breaks);
+  PositiveAxisCrossings(s, Bilinear(s.Den1, n), Bilinear(s.Num1, n), points, breaks, certified);
   std::vector<GainPoint> list;
   const long precision = 4 * kFloatDigits;
   for (const auto& [w, k] : points) {
@@ -902,19 +920,10 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   a.BranchesToZeros = m;
   a.BranchesToInfinity = n - m;
   if (n > m) a.Asymptote = AsymptotesOf(s);
-  a.RealAxisSegments = RealAxisSegments(s, s.Certified);
-  for (const Found& f : Breakaways(s)) a.Breakaway.push_back({ToComplex(f.At), f.Gain});
-
-  std::vector<Break> sBreaks, zBreaks;
-  AnalyseS(s, a, sBreaks);
-  AnalyseZ(s, a, zBreaks);
-
-  auto outOfTime = [&] { return s.OutOfTime(); };
-  a.Departure = EndAngles(s.Den1Factors, s.Den1, s.Num1, a.GainSign, s.Certified, outOfTime);
-  a.Arrival = EndAngles(s.Num1Factors, s.Num1, s.Den1, a.GainSign, s.Certified, outOfTime);
 
   // A root passes through infinity where the leading coefficient of
-  // D + k N vanishes.
+  // D + k N vanishes: a break of both stability tests.
+  std::vector<Break> sBreaks, zBreaks;
   if (m == n) {
     Rational through;
     fmpq_set_fmpz_frac(through.Raw(), s.Den.Raw()->coeffs + n, s.Num.Raw()->coeffs + n);
@@ -922,12 +931,35 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
     AddExactBreak(sBreaks, through);
     AddExactBreak(zBreaks, through);
   }
-  a.StableGains = StableIntervals(sBreaks, s.Gains, [&](const Rational& k) {
-    return HurwitzStable(PlusMultiple(s.Den, k, s.Num));
+
+  // The rest reads the system only, and its parts fill different items:
+  // the breakaways, the s-plane and the z-plane run side by side while
+  // this thread does the segments and the angles.
+  bool breakawaysCertified = true, sCertified = true, zCertified = true;
+  std::future<void> breakaways = Concurrently([&] {
+    for (const Found& f : Breakaways(s, breakawaysCertified))
+      a.Breakaway.push_back({ToComplex(f.At), f.Gain});
   });
-  a.StableGainsZ = StableIntervals(zBreaks, s.Gains, [&](const Rational& k) {
-    return SchurStable(PlusMultiple(s.Den, k, s.Num));
+  std::future<void> sPlane = Concurrently([&] {
+    AnalyseS(s, a, sBreaks, sCertified);
+    a.StableGains = StableIntervals(sBreaks, s.Gains, [&](const Rational& k) {
+      return HurwitzStable(PlusMultiple(s.Den, k, s.Num));
+    });
   });
+  std::future<void> zPlane = Concurrently([&] {
+    AnalyseZ(s, a, zBreaks, zCertified);
+    a.StableGainsZ = StableIntervals(zBreaks, s.Gains, [&](const Rational& k) {
+      return SchurStable(PlusMultiple(s.Den, k, s.Num));
+    });
+  });
+  a.RealAxisSegments = RealAxisSegments(s, s.Certified);
+  auto outOfTime = [&] { return s.OutOfTime(); };
+  a.Departure = EndAngles(s.Den1Factors, s.Den1, s.Num1, a.GainSign, s.Certified, outOfTime);
+  a.Arrival = EndAngles(s.Num1Factors, s.Num1, s.Den1, a.GainSign, s.Certified, outOfTime);
+  breakaways.get();
+  sPlane.get();
+  zPlane.get();
+  s.Certified = s.Certified && breakawaysCertified && sCertified && zCertified;
   a.Certified = a.Certified && s.Certified;
   return a;
 }
