@@ -2,16 +2,34 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace tarq {
 
 namespace {
+
+// from_chars calls a number below the normal range out of range in the
+// extended build, though the build holds it (the shortest text of such a
+// value is "4e-4951"): strtold reads it. A true overflow or a number
+// below even the subnormal range stays refused.
+std::optional<Float> Subnormal(const std::string& text) {
+  char* end = nullptr;
+  const long double v = std::strtold(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v) || v == 0 ||
+      std::fabs(v) >= std::numeric_limits<Float>::min())
+    return std::nullopt;
+  return static_cast<Float>(v);
+}
 
 // A whole text that is one finite number, "" is none.
 std::optional<Float> Number(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   Float value = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (!text.empty() && r.ec == std::errc::result_out_of_range && r.ptr == text.data() + text.size())
+    return Subnormal(std::string(text));
   if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
       !std::isfinite(value))
     return std::nullopt;
@@ -41,13 +59,20 @@ bool NotANumber(const std::string& value, std::string& why) {
 
 bool Accept(BatchOptions&, const std::string&, std::string&) { return true; }
 
+// A text of the system, checked once all are given.
+template <std::optional<std::string> SystemTexts::*Text>
+bool SystemText(BatchOptions& o, const std::string& value, std::string&) {
+  o.System.*Text = value;
+  return true;
+}
+
 constexpr OptionRow kOptions[] = {
-    {"batch", "FILE", "read the transfer-function file FILE and calculate", Takes::Value,
+    {"batch", "FILE", "the transfer-function file FILE, or a system below", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string&) {
        o.Input = v;
        return true;
      }},
-    {"gain", "K", "gain limit instead of the file's", Takes::Value,
+    {"gain", "K", "gain limit instead of the file's (1 for a system)", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string& why) {
        o.Gain = Number(v);
        return o.Gain ? true : NotANumber(v, why);
@@ -118,6 +143,16 @@ constexpr OptionRow kOptions[] = {
        if (!o.At) why = "'" + v + "' is not a point such as -1+2j";
        return o.At.has_value();
      }},
+    // The system instead of FILE.
+    {"num", "N", "instead of FILE: N(s), highest power first, \"1 4\"", Takes::Value,
+     SystemText<&SystemTexts::Num>},
+    {"den", "D", "D(s) likewise, \"1 3 12 10\"", Takes::Value, SystemText<&SystemTexts::Den>},
+    {"zeros", "Z", "or the zeros, a+bj with its conjugate, \"-4\"", Takes::Value,
+     SystemText<&SystemTexts::Zeros>},
+    {"poles", "P", "and the poles, \"0 -1+2j -1-2j\"", Takes::Value,
+     SystemText<&SystemTexts::Poles>},
+    {"k0", "K0", "the gain of the factored form (default 1)", Takes::Value,
+     SystemText<&SystemTexts::K0>},
 };
 
 const OptionRow* Find(std::string_view name) {
@@ -167,7 +202,10 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     if (row == nullptr) return {std::nullopt, "unknown option '--" + name + "'"};
     if (row->Arg == Takes::Nothing && inlineValue)
       return {std::nullopt, "--" + name + " takes no value"};
-    if (row->Arg != Takes::Nothing && !inlineValue) {
+    // --batch before another option takes no file: the system follows.
+    const bool noFile = name == "batch" && !inlineValue &&
+                        (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0);
+    if (row->Arg != Takes::Nothing && !inlineValue && !noFile) {
       if (i + 1 >= args.size()) return {std::nullopt, "--" + name + " needs a value"};
       value = args[++i];
     }
@@ -176,7 +214,10 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     std::string error;
     if (!Apply(o, *row, value, error)) return {std::nullopt, error};
   }
-  if (!sawBatch || o.Input.empty()) return {std::nullopt, "--batch needs a file"};
+  if (!o.Input.empty() && o.System.Given())
+    return {std::nullopt, "a file and a system on the command line: give one"};
+  if (!sawBatch || (o.Input.empty() && !o.System.Given()))
+    return {std::nullopt, "--batch needs a file or a system"};
   if (!sawOutput) o.Report = true;
   return {o, {}};
 }

@@ -7,13 +7,16 @@
 // "-" is standard output. Without any output option the report is written.
 // Each option is one row of the table in batch_options.cpp: its name, its
 // help line and how it is applied; an output option is a row naming its
-// field here.
+// field here. The system may be given by the options of system_options.h
+// instead of FILE: "--batch --num 1 --den '1 2 0'" (--batch then takes no
+// value).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "batch/system_options.h"
 #include "numeric/types.h"
 #include "state/program_state.h"
 
@@ -29,6 +32,7 @@ struct BatchOptions {
   std::optional<std::string> Listing, Kaldo, Csv, Json, Png, Svg;
   bool Report = false;
   std::optional<Complex> At;
+  SystemTexts System;  // instead of Input
 };
 
 struct BatchParse {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/temporary_file.h"
 
 namespace tarq {
 
@@ -218,24 +221,48 @@ bool WritePng(const std::string& path, const GreyImage& image, std::string& erro
   return WriteFile(std::move(f), rows, error);
 }
 
+// The page goes to a marked temporary file beside its name first, so that
+// a write that fails or is cut short by a signal leaves no file there; it
+// then takes the name only if no file has it meanwhile.
 bool WriteNewPng(const std::string& path, const BitImage& image, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  std::string temp;
+  const int fd = MakeMarkedTemporaryFile(path, temp);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  File f(::fdopen(fd, "wb"));
+  auto drop = [&temp] {
+    HeldSignals held;
+    ::unlink(temp.c_str());
+    UnmarkTemporaryFile(temp);
+  };
+  File f(::fchmod(fd, CreationMode()) == 0 ? ::fdopen(fd, "wb") : nullptr);
   if (!f) {
     error = std::strerror(errno);
     ::close(fd);
-    ::unlink(path.c_str());
+    drop();
     return false;
   }
   const Rows rows{image.Width, image.Height, 1,    image.Bits.data(), image.RowBytes(), image.DpiX,
                   image.DpiY,  false,        false};
-  if (WriteFile(std::move(f), rows, error)) return true;
-  ::unlink(path.c_str());  // the file is ours: it did not exist before
-  return false;
+  if (!WriteFile(std::move(f), rows, error)) {
+    drop();
+    return false;
+  }
+  HeldSignals held;
+  int moved = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the no-replace rename: a hard link takes the
+    // name on the same condition.
+    moved = ::link(temp.c_str(), path.c_str());
+    if (moved == 0) ::unlink(temp.c_str());
+  }
+  if (moved != 0) {
+    error = std::strerror(errno);
+    ::unlink(temp.c_str());
+  }
+  UnmarkTemporaryFile(temp);
+  return moved == 0;
 }
 
 std::optional<GreyImage> ReadPng(const std::string& path) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "export/number_text.h"
+
 namespace tarq::test {
 namespace {
 
@@ -44,9 +48,14 @@ TEST(BatchOptions, ValuesAndDefaults) {
 
 TEST(BatchOptions, RefusalsNameTheOption) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "--batch needs a file"},
-      {"--csv x", "--batch needs a file"},
-      {"--batch", "--batch needs a value"},
+      {"", "--batch needs a file or a system"},
+      {"--csv x", "--batch needs a file or a system"},
+      {"--batch", "--batch needs a file or a system"},
+      {"--batch --csv x", "--batch needs a file or a system"},
+      {"--batch --num 1 --den 1", ""},
+      {"--batch=a --poles -1", "a file and a system on the command line: give one"},
+      {"--poles -1 --batch a", "a file and a system on the command line: give one"},
+      {"--batch --k0", "--k0 needs a value"},
       {"--batch a --loci", "--loci needs a value"},
       {"--batch a --loci 3", "--loci: 3 is not in 4..100"},
       {"--batch a --loci 101", "--loci: 101 is not in 4..100"},
@@ -97,6 +106,23 @@ TEST(BatchOptions, Points) {
       {"1+infj", std::nullopt},
   };
   for (auto [text, want] : cases) EXPECT_EQ(ParsePoint(text), want) << "'" << text << "'";
+}
+
+// The numbers at the ends of the build's range read back from their own
+// shortest texts, the subnormal ones too ("4e-4951" in tarq87); beyond
+// the range they are refused.
+TEST(BatchOptions, NumbersAtTheEndsOfTheRangeReadBack) {
+  using Limits = std::numeric_limits<Float>;
+  for (Float x : {Limits::denorm_min(), -Limits::denorm_min(), Limits::min() / 3, Limits::max(),
+                  -Limits::max(), Limits::min()}) {
+    const std::string text = RoundTripText(x);
+    EXPECT_EQ(ParsePoint(text + (x < 0 ? "" : "+") + text + "j"), (Complex{x, x})) << text;
+    BatchParse p = ParseBatchOptions({"--batch", "F.XFR", "--gain", text});
+    ASSERT_TRUE(p.Options) << text << ": " << p.Error;
+    EXPECT_EQ(p.Options->Gain, x) << text;
+  }
+  for (const char* beyond : {"1e99999", "1e-99999"})
+    EXPECT_FALSE(ParseBatchOptions({"--batch", "F.XFR", "--gain", beyond}).Options) << beyond;
 }
 
 }  // namespace

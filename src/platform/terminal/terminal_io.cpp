@@ -10,8 +10,9 @@
 
 namespace tarq::terminal {
 
-TerminalDisplay::TerminalDisplay(const Console& console, TerminalSession& session, bool utf8)
-    : console_(console), session_(session), renderer_(utf8) {
+TerminalDisplay::TerminalDisplay(const Console& console, TerminalSession& session, bool utf8,
+                                 Colours colours)
+    : console_(console), session_(session), renderer_(utf8, colours) {
   session_.Size(cols_, rows_);
 }
 
@@ -77,7 +78,7 @@ void TerminalKeyboard::Pump(int timeoutMs) {
     int wait = timeoutMs;
     if (decoder_.Pending()) {
       auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_);
-      int left = std::max(0, KeyDecoder::EscDelayMs - static_cast<int>(quiet.count()));
+      int left = std::max(0, decoder_.HoldMs() - static_cast<int>(quiet.count()));
       wait = timeoutMs < 0 ? left : std::min(left, timeoutMs);
     }
     switch (session_.Wait(wait)) {
