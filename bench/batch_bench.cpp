@@ -23,8 +23,8 @@
 namespace tarq {
 namespace {
 
-const std::vector<Float>& kNum = bench::SystemENum;
-const std::vector<Float>& kDen = bench::SystemEDen;
+const std::vector<Float>& kNum = bench::kSystemENum;
+const std::vector<Float>& kDen = bench::kSystemEDen;
 
 // A directory with the system's transfer-function file, removed at exit.
 struct Workplace {

@@ -16,9 +16,9 @@
 namespace tarq {
 namespace {
 
-const RealPoly& kNum = bench::SystemENum;
-const RealPoly& kDen = bench::SystemEDen;
-constexpr Float kLimit = bench::SystemELimit;
+const RealPoly& kNum = bench::kSystemENum;
+const RealPoly& kDen = bench::kSystemEDen;
+constexpr Float kLimit = bench::kSystemEGain;
 
 const Requirements kReq{.Zeta = 0.3, .SettlingTime = 20};
 

@@ -66,6 +66,7 @@ function(tarq_add_build name extended)
   endforeach()
   target_link_libraries(${name}_platform PUBLIC PkgConfig::PNG)
   target_link_libraries(${name}_export PUBLIC Threads::Threads)
+  target_link_libraries(${name}_analysis PUBLIC TarqArb Threads::Threads)
   # The root finder never reads errno; without it sqrt is one instruction.
   # The results are the same to the bit.
   target_compile_options(${name}_numeric PRIVATE -fno-math-errno)

@@ -5,8 +5,9 @@
 #   scripts/deps.sh --test   that and what the tests, benchmarks and fuzzing add
 set -euo pipefail
 
-# Building and running: the compiler, CMake, libpng, and SDL2's headers
-# for the plot's desktop window.
+# Building and running: the compiler, CMake, libpng, SDL2's headers
+# for the plot's desktop window, and FLINT with Arb for the analysis's
+# exact arithmetic and certified roots.
 build_packages=(
   g++
   cmake
@@ -14,6 +15,7 @@ build_packages=(
   pkg-config
   libpng-dev
   libsdl2-dev
+  libflint-arb-dev
 )
 
 # What the tests add: GoogleTest, the benchmarks, the real terminal and

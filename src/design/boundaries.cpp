@@ -79,7 +79,7 @@ class Collector {
 
   void Take(Boundary which, CFloat s) {
     s = {s.real(), std::fabs(s.imag())};
-    for (const RootCluster& p : poles_)
+    for (const RootGroup& p : poles_)
       if (std::abs(s - p.At) <= kSame * std::max(std::abs(s), std::abs(p.At))) return;
     const std::optional<Float> k = GainThere(num_, den_, s, limit_);
     if (!k) return;
@@ -93,7 +93,7 @@ class Collector {
   const RealPoly& num_;
   const RealPoly& den_;
   Float limit_;
-  std::vector<RootCluster> poles_;
+  std::vector<RootGroup> poles_;
   std::vector<BoundaryCrossing> found_;
 };
 

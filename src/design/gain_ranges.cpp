@@ -86,15 +86,15 @@ std::string Num(Float x) {
 // Breakaway points with a positive real gain, away from the poles and zeros.
 std::vector<GainPoint> Breakaways(const RealPoly& num, const RealPoly& den) {
   const RealPoly r = Difference(Product(num, Derivative(den)), Product(Derivative(num), den));
-  const std::vector<RootCluster> poles = RootGroups(den), zeros = RootGroups(num);
+  const std::vector<RootGroup> poles = RootGroups(den), zeros = RootGroups(num);
   const Float same = 10 * std::cbrt(std::numeric_limits<Float>::epsilon());
-  auto near = [&](CFloat s, const std::vector<RootCluster>& list) {
-    return std::any_of(list.begin(), list.end(), [&](const RootCluster& c) {
+  auto near = [&](CFloat s, const std::vector<RootGroup>& list) {
+    return std::any_of(list.begin(), list.end(), [&](const RootGroup& c) {
       return std::abs(s - c.At) <= same * std::abs(c.At);
     });
   };
   std::vector<GainPoint> points;
-  for (const RootCluster& c : RootGroups(r)) {
+  for (const RootGroup& c : RootGroups(r)) {
     if (near(c.At, poles) || near(c.At, zeros) || c.At.imag() < 0) continue;
     const CFloat n = Evaluate(num, c.At);
     if (n == CFloat(0)) continue;
@@ -110,7 +110,7 @@ std::vector<GainPoint> Breakaways(const RealPoly& num, const RealPoly& den) {
 // multiplicity within 1 % of it at gain k.
 bool BranchesAtZeros(const RealPoly& num, const RealPoly& den, Float k, Float rho) {
   const std::vector<CFloat> roots = ClosedLoopRoots(num, den, k);
-  for (const RootCluster& z : RootGroups(num)) {
+  for (const RootGroup& z : RootGroups(num)) {
     const Float reach = Float(0.01) * (std::abs(z.At) > 0 ? std::abs(z.At) : rho);
     const auto near = std::count_if(roots.begin(), roots.end(),
                                     [&](CFloat r) { return std::abs(r - z.At) <= reach; });

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/certified_roots.h"
+#include "analysis/exact_poly.h"
+
 namespace tarq {
 
 namespace {
@@ -32,19 +35,17 @@ std::vector<CFloat> RootsOf(const RealPoly& pIn) {
 }
 
 std::vector<Float> RealRoots(const RealPoly& p) {
+  // The polynomial as it was formed, taken exactly, and its real roots
+  // isolated in Arb's balls: each the Float nearest its proved enclosure.
   std::vector<Float> roots;
-  for (CFloat r : RootsOf(p))
-    if (std::fabs(r.imag()) <= kNear * std::abs(r)) roots.push_back(r.real());
-  std::sort(roots.begin(), roots.end());
-  std::vector<Float> distinct;
-  for (Float r : roots)
-    if (distinct.empty() || std::fabs(r - distinct.back()) > kNear * std::fabs(r))
-      distinct.push_back(r);
-  return distinct;
+  if (Degree(Trimmed(p)) < 1) return roots;
+  for (const CertifiedRoot& r : CertifiedRealRoots(ExactOf(p, {1}).Num))
+    roots.push_back(r.Value.real());
+  return roots;
 }
 
-std::vector<RootCluster> RootGroups(const RealPoly& p) {
-  std::vector<RootCluster> groups;
+std::vector<RootGroup> RootGroups(const RealPoly& p) {
+  std::vector<RootGroup> groups;
   std::vector<int> count;
   for (CFloat r : RootsOf(p)) {
     bool joined = false;
@@ -55,7 +56,7 @@ std::vector<RootCluster> RootGroups(const RealPoly& p) {
       }
     if (!joined) groups.push_back({r, 1});
   }
-  for (RootCluster& g : groups)
+  for (RootGroup& g : groups)
     if (std::fabs(g.At.imag()) <= kNear * std::abs(g.At)) g.At = {g.At.real(), 0};
   return groups;
 }

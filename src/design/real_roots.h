@@ -18,11 +18,19 @@ namespace tarq {
 std::vector<CFloat> RootsOf(const RealPoly& p);
 
 // The distinct real roots of p, ascending; {} for a constant or the zero
-// polynomial. A root of several multiplicity comes once.
+// polynomial. A root of several multiplicity comes once. The roots are
+// certified: p is taken exactly as its Float coefficients stand, and each
+// root is the Float nearest an enclosure proved to hold exactly one.
 std::vector<Float> RealRoots(const RealPoly& p);
+
+// A root and how many of the roots found lie there.
+struct RootGroup {
+  CFloat At;
+  int Multiplicity = 1;
+};
 
 // The roots of p grouped where they lie within 10 cube roots of the unit
 // roundoff of each other, relative to their size.
-std::vector<RootCluster> RootGroups(const RealPoly& p);
+std::vector<RootGroup> RootGroups(const RealPoly& p);
 
 }  // namespace tarq

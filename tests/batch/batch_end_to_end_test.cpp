@@ -266,16 +266,15 @@ TEST(BatchEndToEnd, SystemOnTheCommandLineEqualsTheSameSystemFromAFile) {
     std::string file;
     for (const std::string& line : TfFileLines(tf, 250)) file += line + "\r\n";
     dir.Put("SAME.XFR", file);
-    // One output on standard output at a time: the report there, the
-    // listings beside it.
-    const BatchRun fromFile = RunBinary(dir, "--batch SAME.XFR --listing A.LST --report");
+    const BatchRun fromFile = RunBinary(dir, "--batch SAME.XFR --listing FILE.LST --report");
     ASSERT_EQ(fromFile.Exit, 0) << fromFile.Err;
     const BatchRun given =
-        RunBinary(dir, "--batch " + c.Args + " --gain 250 --listing B.LST --report");
+        RunBinary(dir, "--batch " + c.Args + " --gain 250 --listing GIVEN.LST --report");
     ASSERT_EQ(given.Exit, 0) << given.Err;
     EXPECT_EQ(given.Err, "");
     EXPECT_EQ(given.Out, fromFile.Out);
-    EXPECT_EQ(dir.Get("B.LST"), dir.Get("A.LST"));
+    EXPECT_EQ(dir.Get("GIVEN.LST"), dir.Get("FILE.LST"));
+    EXPECT_NE(dir.Get("FILE.LST"), "<missing>");
   }
 }
 
