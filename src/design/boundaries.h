@@ -15,7 +15,8 @@
 //     A(t) conj(B)(t) (1 + jt)^n (1 - jt)^m, A(t) = D(s)(1 - jt)^n and
 //     B(t) = N(s)(1 - jt)^m.
 // The points where a boundary meets the real axis (the origin, -a, +W and
-// -W) are tested on their own. On a discrete system the settling circle
+// -W) are tested on their own; the polynomials' real roots are certified
+// (design/real_roots.h). On a discrete system the settling circle
 // |z| = e^{-4T/Ts} is a circle as above; the damping spiral
 // z = e^{T r e^{j phi}} and the natural-frequency curve z = e^{T W e^{j theta}}
 // are not algebraic, and their crossings are bracketed along 4096 steps of
