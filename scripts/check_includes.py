@@ -12,14 +12,15 @@ import pathlib
 import re
 import sys
 
-BELOW_SHELL = {"platform", "numeric", "state", "formats", "analysis", "screen", "entry",
-               "plot", "export", "batch"}
+BELOW_SHELL = {"platform", "numeric", "state", "formats", "analysis", "figure", "screen",
+               "entry", "plot", "export", "batch"}
 
 ALLOWED = {
     "platform": set(),
     "numeric": set(),
     "formats": {"numeric"},
     "analysis": {"numeric"},
+    "figure": {"analysis", "numeric"},
     "state": {"numeric"},
     "screen": {"platform"},
     "entry": {"screen", "state", "formats", "numeric", "platform"},

@@ -33,6 +33,9 @@ constexpr OptionInfo kOptions[] = {
     {"csv", Takes::Value},           {"json", Takes::Value},
     {"png", Takes::Value},           {"svg", Takes::Value},
     {"report", Takes::Nothing},      {"at", Takes::Value},
+    {"figure", Takes::Value},        {"title", Takes::Value},
+    {"size", Takes::Value},          {"dpi", Takes::Value},
+    {"xlim", Takes::Value},          {"ylim", Takes::Value},
 };
 
 const OptionInfo* Find(std::string_view name) {
@@ -47,6 +50,10 @@ bool Apply(BatchOptions& o, const std::string& name, const std::string& value, s
     error = "--" + name + ": " + why;
     return false;
   };
+  bool figure = false;
+  std::string why;
+  if (!ApplyFigureOption(o.Figures, name, value, why, figure)) return bad(why);
+  if (figure) return true;
   if (name == "batch") {
     o.Input = value;
   } else if (name == "gain") {
@@ -64,8 +71,13 @@ bool Apply(BatchOptions& o, const std::string& name, const std::string& value, s
   } else if (name == "unit-circle") {
     o.UnitCircle = true;
   } else if (name == "aspect") {
+    // fill is the report figure's: its frame filled instead of equal scales.
+    if (value == "fill") {
+      o.Figures.Options.FillAspect = true;
+      return true;
+    }
     if (value != "forced" && value != "variable")
-      return bad("'" + value + "' is neither forced nor variable");
+      return bad("'" + value + "' is not forced, variable or fill");
     o.ForcedAspect = value == "forced";
   } else if (name == "report") {
     o.Report = true;
@@ -123,7 +135,9 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     if (!Apply(o, name, value, error)) return {std::nullopt, error};
   }
   if (!sawBatch || o.Input.empty()) return {std::nullopt, "--batch needs a file"};
-  if (!o.Listing && !o.Kaldo && !o.Csv && !o.Json && !o.Png && !o.Svg) o.Report = true;
+  if (std::string fault = FigureRequestFault(o.Figures); !fault.empty()) return {std::nullopt, fault};
+  if (!o.Listing && !o.Kaldo && !o.Csv && !o.Json && !o.Png && !o.Svg && o.Figures.Paths.empty())
+    o.Report = true;
   return {o, {}};
 }
 
@@ -171,6 +185,13 @@ std::string BatchUsage() {
          "  --png PATH            the plot as the graphics screen shows it\n"
          "  --svg PATH            the same plot as vector graphics\n"
          "  --report              the analysis as text (the default without outputs)\n"
+         "  --figure PATH         the root locus as a report figure: .png, .svg or .pdf\n"
+         "                        (may be given more than once)\n"
+         "  --title TEXT          the figure's title (default the transfer function)\n"
+         "  --size WxH            the figure's size in inches, 1..40 (default 6x4.5)\n"
+         "  --dpi N               the PNG figure's resolution, 36..1200 (default 200)\n"
+         "  --aspect fill         the figure fills its frame instead of equal scales\n"
+         "  --xlim A,B --ylim C,D the figure's window instead of one that holds the locus\n"
          "  --at S                the gain that puts a root at S (-1+2j, -0.5, 3j)\n"
          "  A PATH of - is standard output. Nothing is written unless everything is.\n"
          "  Exit status: 0 done, 1 file or calculation failed, 2 usage error.\n";

@@ -2,7 +2,8 @@
 //   tarq --batch FILE [--gain K] [--loci N] [--exponent E] [--unit-circle]
 //        [--aspect forced|variable] [--listing PATH] [--kaldo BASE]
 //        [--csv PATH] [--json PATH] [--png PATH] [--svg PATH] [--report]
-//        [--at S]
+//        [--at S] [--figure PATH]... [--title TEXT] [--size WxH] [--dpi N]
+//        [--aspect fill] [--xlim A,B] [--ylim C,D]
 // Options take their value as the next argument or after "=". A PATH of
 // "-" is standard output. Without any output option the report is written.
 #pragma once
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/figure_output.h"
 #include "numeric/types.h"
 
 namespace tarq {
@@ -24,6 +26,7 @@ struct BatchOptions {
   std::optional<std::string> Listing, Kaldo, Csv, Json, Png, Svg;
   bool Report = false;
   std::optional<Complex> At;
+  FigureRequest Figures;  // the report figures and their shape
 };
 
 struct BatchParse {
