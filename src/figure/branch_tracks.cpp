@@ -236,8 +236,25 @@ std::vector<Complex> RootsAtGain(const RealPoly& num, const RealPoly& den, Float
     if (z) warm.push_back(*z);
   int count = 0;
   ComplexVector roots{};
-  if (SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count, roots, warm) ||
-      SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count, roots, {}))
+  // Starts that coincide (the two halves of a double root) can lead the
+  // iteration astray: what it returns is taken only when every root makes
+  // the polynomial small, else the roots are found again from no start.
+  auto sound = [&] {
+    for (int k = 1; k <= count; ++k) {
+      const Complex z = roots[k];
+      Complex value{};
+      Float size = 0;
+      const Float r = CAbs(z);
+      for (int i = degree; i >= 0; --i) {
+        value = CAdd(CMul(value, z), poly[i]);
+        size = size * r + std::fabs(poly[i].Re);
+      }
+      if (!(CAbs(value) <= size * Float(1e-10))) return false;
+    }
+    return count == degree;
+  };
+  if ((SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count, roots, warm) && sound()) ||
+      (SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count, roots, {}) && sound()))
     return {roots.begin() + 1, roots.begin() + 1 + count};
   // The polynomial arithmetic of the analysis finds roots of any polynomial.
   RealPoly p(static_cast<std::size_t>(degree) + 1);

@@ -69,6 +69,13 @@ class Page {
   Page(cairo_t* cr, FigureFormat format) : cr_(cr), format_(format) {
     cairo_select_font_face(cr_, FigureFontFace().Family.c_str(), CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
+    // Unhinted metrics, so that text measures the same on every surface
+    // and the three formats share one layout.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
   }
   cairo_t* Cr() const { return cr_; }
   bool Pixels() const { return format_ == FigureFormat::Png; }
