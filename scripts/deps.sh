@@ -5,8 +5,8 @@
 #   scripts/deps.sh --test   that and what the tests, benchmarks and fuzzing add
 set -euo pipefail
 
-# Building and running: the compiler, CMake, libpng, and SDL2's headers
-# for the plot's desktop window.
+# Building and running: the compiler, CMake, libpng, SDL2's headers for
+# the plot's desktop window, cairo and fontconfig for the report figures.
 build_packages=(
   g++
   cmake
@@ -14,11 +14,14 @@ build_packages=(
   pkg-config
   libpng-dev
   libsdl2-dev
+  libcairo2-dev
+  libfontconfig-dev
 )
 
 # What the tests add: GoogleTest, the benchmarks, the real terminal and
 # the virtual X display, the man page check, clang for the fuzz targets,
-# valgrind.
+# valgrind, poppler for the figures' PDF and Octave, the figure
+# benchmark's peer.
 test_packages=(
   libgtest-dev
   libgmock-dev
@@ -38,6 +41,8 @@ test_packages=(
   libclang-rt-14-dev
   valgrind
   python3-numpy
+  poppler-utils
+  octave
 )
 
 packages=("${build_packages[@]}")

@@ -135,7 +135,8 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     if (!Apply(o, name, value, error)) return {std::nullopt, error};
   }
   if (!sawBatch || o.Input.empty()) return {std::nullopt, "--batch needs a file"};
-  if (std::string fault = FigureRequestFault(o.Figures); !fault.empty()) return {std::nullopt, fault};
+  if (std::string fault = FigureRequestFault(o.Figures); !fault.empty())
+    return {std::nullopt, fault};
   if (!o.Listing && !o.Kaldo && !o.Csv && !o.Json && !o.Png && !o.Svg && o.Figures.Paths.empty())
     o.Report = true;
   return {o, {}};

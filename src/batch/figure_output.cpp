@@ -43,8 +43,7 @@ bool ApplyFigureOption(FigureRequest& r, const std::string& name, const std::str
   };
   if (name == "figure") {
     if (value.empty()) return refuse("the path is empty");
-    if (!FigureFormatOf(value))
-      return refuse("'" + value + "' does not end in .png, .svg or .pdf");
+    if (!FigureFormatOf(value)) return refuse("'" + value + "' does not end in .png, .svg or .pdf");
     r.Paths.push_back(value);
   } else if (name == "title") {
     o.Title = value;
@@ -75,7 +74,8 @@ std::string FigureRequestFault(const FigureRequest& r) {
   const double w = std::round(r.Options.WidthInches * r.Options.Dpi);
   const double h = std::round(r.Options.HeightInches * r.Options.Dpi);
   for (const std::string& path : r.Paths)
-    if (FigureFormatOf(path) == FigureFormat::Png && (w * h > kMostPixels || w > kMostSide || h > kMostSide))
+    if (FigureFormatOf(path) == FigureFormat::Png &&
+        (w * h > kMostPixels || w > kMostSide || h > kMostSide))
       return "--dpi: a PNG of " + std::to_string(static_cast<long long>(w)) + "x" +
              std::to_string(static_cast<long long>(h)) + " pixels is more than 64 million pixels " +
              "or 32767 on a side";

@@ -125,8 +125,7 @@ void Reorder(const LocusSample& a, LocusSample& b) {
   b.Roots = std::move(ordered);
 }
 
-LocusSample Solved(const RealPoly& num, const RealPoly& den, Float gain,
-                   const LocusSample& near) {
+LocusSample Solved(const RealPoly& num, const RealPoly& den, Float gain, const LocusSample& near) {
   LocusSample s;
   s.Gain = gain;
   for (const Complex& z : RootsAtGain(num, den, gain, near.Roots)) s.Roots.push_back(z);
@@ -174,8 +173,7 @@ std::vector<LocusSample> Refined(const RealPoly& num, const RealPoly& den,
     queue.pop();
     const Float mid = top.From + (top.To - top.From) / 2;
     // A gap that halving no longer narrows is a genuine meeting of roots.
-    if (!(mid > top.From && mid < top.To) ||
-        (top.To - top.From) <= std::fabs(top.To) * Float(1e-9))
+    if (!(mid > top.From && mid < top.To) || (top.To - top.From) <= std::fabs(top.To) * Float(1e-9))
       continue;
     const LocusSample& left = find(top.Piece, top.From);
     LocusSample middle = Solved(num, den, mid, left);
@@ -205,8 +203,8 @@ std::vector<int> MinimumCostPairing(const std::vector<std::optional<Complex>>& f
   std::vector<double> cost(static_cast<std::size_t>(n) * n, 0.0);
   for (int j = 0; j < n; ++j)
     for (int l = 0; l < n; ++l) {
-      const bool real = j < static_cast<int>(from.size()) && l < static_cast<int>(to.size()) &&
-                        from[j] && to[l];
+      const bool real =
+          j < static_cast<int>(from.size()) && l < static_cast<int>(to.size()) && from[j] && to[l];
       if (!real) continue;
       const double d = Distance(*from[j], *to[l]) / scale;
       cost[j * n + l] = std::isfinite(d) ? d * d : 1e300;

@@ -50,10 +50,18 @@ std::string XmlEscaped(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         // Control characters have no place in XML 1.0.
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
@@ -212,8 +220,7 @@ LegendShape ShapeLegend(const Page& page, const std::vector<LegendEntry>& entrie
       widestOther = std::max(widestOther, w);
   }
   const bool compact = (static_cast<double>(entries.size()) * kLegendRow + kPad > height);
-  const double cell =
-      kCompactKey + 3 + page.Width(std::to_string(branches), kLegendSize) + kPad;
+  const double cell = kCompactKey + 3 + page.Width(std::to_string(branches), kLegendSize) + kPad;
   const int columns =
       compact ? std::max(1, static_cast<int>(std::max(widestOther, 3 * cell) / cell)) : 1;
   double y = kPad / 2;
@@ -273,6 +280,18 @@ FigureLayout LayOut(const FigureModel& m, const Page& page) {
     l.Y0 = m.Y0;
     l.Y1 = m.Y1;
     EqualScales(m, l);
+    // Room on the right for the crossings' notes, which are set beside them.
+    if (!m.XGiven) {
+      const double perPoint = (l.X1 - l.X0) / l.Width;
+      double reach = l.X1;
+      for (const FigureCrossing& c : m.Crossings)
+        if (!c.Note.empty() && c.At.Y >= l.Y0 && c.At.Y <= l.Y1)
+          reach = std::max(reach, c.At.X + (8 + page.Width(c.Note, kNoteSize)) * perPoint);
+      if (reach > l.X1) {
+        l.X1 = reach;
+        EqualScales(m, l);
+      }
+    }
     l.YTicks = RoundTicks(l.Y0, l.Y1, std::max(2, static_cast<int>(l.Height / (kTickSize * 3))));
     left = kPad + kAxisTitleSize * 1.6 + WidestLabel(page, l.YTicks) + kTickLength + 3;
   }
@@ -418,8 +437,8 @@ void DrawPlane(Page& page, const FigureModel& m, const FigureLayout& l) {
     SetColour(cr, kGuideGrey);
     cairo_set_line_width(cr, 0.9);
     Dashes(cr, LegendEntry::Key::Dashed);
-    const double reach = 4 * std::max(l.X1 - l.X0, l.Y1 - l.Y0) +
-                         std::fabs(m.Centroid->X - (l.X0 + l.X1) / 2);
+    const double reach =
+        4 * std::max(l.X1 - l.X0, l.Y1 - l.Y0) + std::fabs(m.Centroid->X - (l.X0 + l.X1) / 2);
     for (double deg : m.AsymptoteDegrees) {
       const double a = deg * std::numbers::pi / 180;
       Polyline(cr, l, {*m.Centroid, {m.Centroid->X + reach * std::cos(a), reach * std::sin(a)}},
@@ -503,7 +522,8 @@ void DrawAxes(Page& page, const FigureModel& m, const FigureLayout& l) {
     title = m.ShortTitle;
     for (size = kTitleSize; size > kTickSize && page.Width(title, size) > room;) size -= 0.5;
   }
-  const double centre = page.Width(title, size) > l.Width ? m.WidthPoints / 2 : l.Left + l.Width / 2;
+  const double centre =
+      page.Width(title, size) > l.Width ? m.WidthPoints / 2 : l.Left + l.Width / 2;
   page.Show(title, centre, kPad + kTitleSize * 1.05, size, Anchor::Middle);
 }
 
@@ -565,7 +585,8 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
 }
 
 void PngAppend(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
 }
 
 // The image's pixels as an 8-bit RGB PNG with its resolution.
@@ -595,7 +616,8 @@ std::string EncodePng(cairo_surface_t* image, int dpi) {
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) {
     // CAIRO_FORMAT_RGB24 keeps each pixel as a native 32-bit 0x00RRGGBB.
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    const auto* pixels =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
     for (int x = 0; x < w; ++x) {
       row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
       row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
@@ -675,8 +697,8 @@ std::string DrawFigure(const FigureModel& m, FigureFormat format) {
   std::string out;
   if (format == FigureFormat::Png) {
     const FigurePoint px = FigurePixels(m);
-    cairo_surface_t* image = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, static_cast<int>(px.X), static_cast<int>(px.Y));
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(px.X),
+                                                        static_cast<int>(px.Y));
     if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
         DrawOn(image, m, format, px.X / m.WidthPoints))
       out = EncodePng(image, m.Dpi);

@@ -162,7 +162,8 @@ std::string GainNote(Float gain) { return "k = " + Number4(static_cast<double>(g
 
 FigureModel BuildFigure(const FigureSystem& sys, const FigureOptions& o) {
   FigureModel m;
-  m.Title = o.Title ? *o.Title : TransferFunctionTitle(sys.Numerator, sys.Denominator, sys.Discrete);
+  m.Title =
+      o.Title ? *o.Title : TransferFunctionTitle(sys.Numerator, sys.Denominator, sys.Discrete);
   m.ShortTitle =
       o.Title ? m.Title : ShortTransferFunctionTitle(sys.Numerator, sys.Denominator, sys.Discrete);
   m.Variable.assign(1, sys.Discrete ? 'z' : 's');
@@ -182,8 +183,9 @@ FigureModel BuildFigure(const FigureSystem& sys, const FigureOptions& o) {
   if (o.YLimits) span = std::max(o.XLimits ? span : 0.0, o.YLimits->Y - o.YLimits->X);
   rule.MaxMove = static_cast<Float>(span * kMoveFraction);
   const std::vector<LocusSample> samples =
-      sys.Rows.empty() ? sys.Rows
-                       : RefineTracks(sys.Numerator, sys.Denominator, sys.Rows, CriticalGains(sys), rule);
+      sys.Rows.empty()
+          ? sys.Rows
+          : RefineTracks(sys.Numerator, sys.Denominator, sys.Rows, CriticalGains(sys), rule);
   m.Samples = static_cast<int>(samples.size());
   AddSamples(bounds, samples);
   SetWindow(m, bounds, o);
@@ -210,7 +212,8 @@ FigureModel BuildFigure(const FigureSystem& sys, const FigureOptions& o) {
   if (!sys.Rows.empty())
     for (const auto& z : sys.Rows.front().Roots)
       if (z) m.Poles.push_back({static_cast<double>(z->Re), static_cast<double>(z->Im)});
-  for (const Complex& z : sys.Zeros) m.Zeros.push_back({static_cast<double>(z.Re), static_cast<double>(z.Im)});
+  for (const Complex& z : sys.Zeros)
+    m.Zeros.push_back({static_cast<double>(z.Re), static_cast<double>(z.Im)});
   for (const GainPoint& g : a.Breakaway)
     m.Breakaways.push_back({static_cast<double>(g.S.Re), static_cast<double>(g.S.Im)});
   if (sys.Discrete) {

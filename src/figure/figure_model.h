@@ -28,8 +28,8 @@ struct FigurePoint {
 struct FigureOptions {
   std::optional<std::string> Title;  // "" for none; empty for the transfer function
   double WidthInches = 6, HeightInches = 4.5;
-  int Dpi = 200;                 // for PNG
-  bool FillAspect = false;       // the frame filled instead of equal scales
+  int Dpi = 200;                                // for PNG
+  bool FillAspect = false;                      // the frame filled instead of equal scales
   std::optional<FigurePoint> XLimits, YLimits;  // {from, to}: X is from, Y is to
 };
 
@@ -63,7 +63,7 @@ struct FigureCrossing {
 
 struct FigureModel {
   std::string Title;
-  std::string ShortTitle;  // taken where the title does not fit the page
+  std::string ShortTitle;      // taken where the title does not fit the page
   std::string Variable = "s";  // "z" for a discrete system
   double WidthPoints = 432, HeightPoints = 324;
   int Dpi = 200;

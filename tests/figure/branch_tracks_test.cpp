@@ -22,7 +22,8 @@ TEST(BranchTracks, PairingByLeastSquaredDistance) {
       {RowOf({{0, 0}, {1, 0}}), RowOf({{1.1, 0}, {0.1, 0}}), {1, 0}},
       // The nearest for each alone would send both to 0.9; the sum pairs them.
       {RowOf({{0, 0}, {1, 0}}), RowOf({{0.9, 0}, {2.5, 0}}), {0, 1}},
-      {RowOf({{-1, 1}, {-1, -1}, {-5, 0}}), RowOf({{-5.2, 0}, {-1.1, -1.1}, {-1.1, 1.1}}),
+      {RowOf({{-1, 1}, {-1, -1}, {-5, 0}}),
+       RowOf({{-5.2, 0}, {-1.1, -1.1}, {-1.1, 1.1}}),
        {2, 1, 0}},
       // A root that went away leaves its branch without one.
       {RowOf({{0, 0}, {1e9, 0}}), RowOf({{0.1, 0}}), {0, -1}},

@@ -1,6 +1,8 @@
 // The report figures as the batch mode writes them, checked in the files
 // themselves: the SVG's paths and text, the PDF through poppler, the PNG's
 // pixels.
+#include "batch/figure_output.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,7 +14,6 @@
 
 #include "batch/batch_run.h"
 #include "batch/engine.h"
-#include "batch/figure_output.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/png.h"
@@ -44,12 +45,27 @@ std::string XfrText(const std::vector<double>& num, const std::vector<double>& d
 }
 
 // System e of the locus benchmarks: a ring of twenty poles of radius 2.
-const std::vector<double> kRingDen = {
-    1.0, 25.49098968636475, 324.895277595177, 2749.2109699231396, 17301.637778128024,
-    85997.11385346166, 350011.612092486, 1193735.8338415122, 3463261.8412669552,
-    8628365.864703517, 18557482.551335618, 34513463.45881407, 55412189.460271284,
-    76399093.36585678, 89602972.69567642, 88061044.58594474, 70867508.33921239,
-    45043072.53122072, 21292336.91247752, 6682310.000342401, 1048576.0};
+const std::vector<double> kRingDen = {1.0,
+                                      25.49098968636475,
+                                      324.895277595177,
+                                      2749.2109699231396,
+                                      17301.637778128024,
+                                      85997.11385346166,
+                                      350011.612092486,
+                                      1193735.8338415122,
+                                      3463261.8412669552,
+                                      8628365.864703517,
+                                      18557482.551335618,
+                                      34513463.45881407,
+                                      55412189.460271284,
+                                      76399093.36585678,
+                                      89602972.69567642,
+                                      88061044.58594474,
+                                      70867508.33921239,
+                                      45043072.53122072,
+                                      21292336.91247752,
+                                      6682310.000342401,
+                                      1048576.0};
 
 struct Run {
   int Exit = -1;
@@ -128,7 +144,8 @@ double DistanceToLine(FigurePoint p, const std::vector<FigurePoint>& line) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     const FigurePoint a = line[i], b = i + 1 < line.size() ? line[i + 1] : line[i];
     const double dx = b.X - a.X, dy = b.Y - a.Y, len = dx * dx + dy * dy;
-    const double t = len > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len, 0.0, 1.0) : 0;
+    const double t =
+        len > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len, 0.0, 1.0) : 0;
     best = std::min(best, std::hypot(p.X - a.X - t * dx, p.Y - a.Y - t * dy));
   }
   return best;
@@ -147,21 +164,20 @@ TEST(FigureOutput, SvgIsWellFormedWithItsTextAsText) {
   TempDir dir;
   const std::string svg = dir / "lead.svg";
   ASSERT_EQ(Batch({"--batch", kExamples + "LEAD.XFR", "--figure", svg}).Exit, 0);
-  EXPECT_EQ(Shell("python3 -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' " +
-                  svg),
-            0);
+  EXPECT_EQ(
+      Shell("python3 -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' " + svg), 0);
   const std::string text = dir.Get("lead.svg");
   EXPECT_NE(text.find("width=\"432pt\" height=\"324pt\""), std::string::npos);
   const std::vector<std::string> texts = SvgTexts(text);
-  for (const char* t : {"G(s) = (s + 2) / (s⁴ + 12s³ + 25s² + 50s)", "Real axis", "Imaginary axis",
-                        "0", "-10", "2", "-2", "Branch 1", "Branch 4", "Open-loop pole",
-                        "Open-loop zero", "Asymptote"})
+  for (const char* t :
+       {"G(s) = (s + 2) / (s⁴ + 12s³ + 25s² + 50s)", "Real axis", "Imaginary axis", "0", "-10", "2",
+        "-2", "Branch 1", "Branch 4", "Open-loop pole", "Open-loop zero", "Asymptote"})
     EXPECT_TRUE(Has(texts, t)) << t;
 
   // A title of the user's, escaped; an empty one is none.
-  ASSERT_EQ(Batch({"--batch", kExamples + "LEAD.XFR", "--figure", svg, "--title", "Lead <&> lag"})
-                .Exit,
-            0);
+  ASSERT_EQ(
+      Batch({"--batch", kExamples + "LEAD.XFR", "--figure", svg, "--title", "Lead <&> lag"}).Exit,
+      0);
   EXPECT_TRUE(Has(SvgTexts(dir.Get("lead.svg")), "Lead &lt;&amp;&gt; lag"));
   ASSERT_EQ(Batch({"--batch", kExamples + "LEAD.XFR", "--figure", svg, "--title", ""}).Exit, 0);
   EXPECT_FALSE(Has(SvgTexts(dir.Get("lead.svg")), "G(s) = (s + 2) / (s⁴ + 12s³ + 25s² + 50s)"));
@@ -171,7 +187,8 @@ TEST(FigureOutput, PdfIsValidWithItsText) {
   TempDir dir;
   const std::string pdf = dir / "type1.pdf";
   ASSERT_EQ(Batch({"--batch", kExamples + "TYPE1.XFR", "--figure", pdf, "--size", "5x4"}).Exit, 0);
-  ASSERT_EQ(Shell("pdfinfo " + pdf + " >" + (dir / "info.txt") + " 2>&1"), 0) << dir.Get("info.txt");
+  ASSERT_EQ(Shell("pdfinfo " + pdf + " >" + (dir / "info.txt") + " 2>&1"), 0)
+      << dir.Get("info.txt");
   const std::string info = dir.Get("info.txt");
   EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+1\n)"))) << info;
   EXPECT_TRUE(std::regex_search(info, std::regex(R"(Page size:\s+360 x 288 pts)"))) << info;
@@ -193,7 +210,8 @@ TEST(FigureOutput, PngAtTheAskedSizeAndResolution) {
     int Width, Height;
     double Dpi;
   };
-  const Case cases[] = {{{}, 1200, 900, 200}, {{"--size", "5x3", "--dpi", "150"}, 750, 450, 150},
+  const Case cases[] = {{{}, 1200, 900, 200},
+                        {{"--size", "5x3", "--dpi", "150"}, 750, 450, 150},
                         {{"--size=2.5X2", "--dpi=36"}, 90, 72, 36}};
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--batch", kExamples + "ZEROPAIR.XFR", "--figure",
@@ -344,8 +362,8 @@ TEST(FigureOutput, CrossingsAnnotatedWithTheJsonGains) {
                         Case{"DISCRETE.XFR", true, "unit_circle_crossings"}}) {
     SCOPED_TRACE(c.File);
     TempDir dir;
-    std::vector<std::string> args = {"--batch", kExamples + c.File, "--figure", dir / "f.svg",
-                                     "--json", dir / "f.json"};
+    std::vector<std::string> args = {"--batch",     kExamples + c.File, "--figure",
+                                     dir / "f.svg", "--json",           dir / "f.json"};
     if (c.UnitCircle) args.push_back("--unit-circle");
     ASSERT_EQ(Batch(args).Exit, 0);
     const std::vector<double> gains = JsonGains(dir.Get("f.json"), c.Key);
