@@ -43,6 +43,8 @@ test_packages=(
   python3-numpy
   poppler-utils
   octave
+  octave-control
+  fonts-freefont-otf
 )
 
 packages=("${build_packages[@]}")

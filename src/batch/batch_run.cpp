@@ -86,7 +86,8 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (!message.empty()) report.Note(message);
 
   LocusResults results = ResultsOf(state, analysis.get());
-  NumberBranches(results);
+  // The branches are numbered along the locus for what shows them.
+  if (o.Csv || o.Json || !o.Figures.Paths.empty()) NumberBranches(results);
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
 
   // The long texts of the results are built beside the picture, which is

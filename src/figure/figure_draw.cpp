@@ -280,17 +280,17 @@ FigureLayout LayOut(const FigureModel& m, const Page& page) {
     l.Y0 = m.Y0;
     l.Y1 = m.Y1;
     EqualScales(m, l);
-    // Room on the right for the crossings' notes, which are set beside them.
-    if (!m.XGiven) {
+    // Room on the right for the crossings' notes, which are set beside
+    // them; the scale may change with the room, so the check is repeated.
+    for (int widen = 0; widen < 4 && !m.XGiven; ++widen) {
       const double perPoint = (l.X1 - l.X0) / l.Width;
       double reach = l.X1;
       for (const FigureCrossing& c : m.Crossings)
         if (!c.Note.empty() && c.At.Y >= l.Y0 && c.At.Y <= l.Y1)
-          reach = std::max(reach, c.At.X + (8 + page.Width(c.Note, kNoteSize)) * perPoint);
-      if (reach > l.X1) {
-        l.X1 = reach;
-        EqualScales(m, l);
-      }
+          reach = std::max(reach, c.At.X + (10 + page.Width(c.Note, kNoteSize)) * perPoint);
+      if (reach <= l.X1) break;
+      l.X1 = reach;
+      EqualScales(m, l);
     }
     l.YTicks = RoundTicks(l.Y0, l.Y1, std::max(2, static_cast<int>(l.Height / (kTickSize * 3))));
     left = kPad + kAxisTitleSize * 1.6 + WidestLabel(page, l.YTicks) + kTickLength + 3;
@@ -608,6 +608,8 @@ std::string EncodePng(cairo_surface_t* image, int dpi) {
     return {};
   }
   png_set_write_fn(png, &out, PngAppend, nullptr);
+  // A figure is mostly white: a light compression keeps it small and quick.
+  png_set_compression_level(png, 3);
   png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
