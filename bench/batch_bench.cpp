@@ -58,22 +58,22 @@ const Workplace& Place() {
 void BM_Batch_CalculationOnly(benchmark::State& st) {
   PosixFileSystem files;
   for (auto _ : st) {
-    ProgramState s = StartUpState();
+    BatchJob s = StartUpJob();
     std::string error, message;
     const bool read = ReadSystem(files, Place().File, s, error);
     s.Set.NumberOfLoci = 100;
     if (!read || !RanToEnd(Calculate(s, message)))
       st.SkipWithError("the system does not calculate");
-    benchmark::DoNotOptimize(s.Loci);
+    benchmark::DoNotOptimize(s.Result);
   }
 }
 BENCHMARK(BM_Batch_CalculationOnly)->Unit(benchmark::kMillisecond);
 
-// The calculated state of the system, once.
-const ProgramState& Calculated() {
-  static const ProgramState state = [] {
+// The calculated system, once.
+const BatchJob& Calculated() {
+  static const BatchJob state = [] {
     PosixFileSystem files;
-    ProgramState s = StartUpState();
+    BatchJob s = StartUpJob();
     std::string error, message;
     (void)ReadSystem(files, Place().File, s, error);
     s.Set.NumberOfLoci = 100;
@@ -85,23 +85,24 @@ const ProgramState& Calculated() {
 
 // The parts of the outputs, each on the finished calculation.
 void BM_Batch_Analysis(benchmark::State& st) {
-  for (auto _ : st) benchmark::DoNotOptimize(ResultsOf(Calculated()));
+  for (auto _ : st) benchmark::DoNotOptimize(RecordOf(Calculated()));
 }
 BENCHMARK(BM_Batch_Analysis)->Unit(benchmark::kMillisecond);
 
 void BM_Batch_DrawPlot(benchmark::State& st) {
   ProcessEnvironment env;
   std::string error;
-  for (auto _ : st) benchmark::DoNotOptimize(DrawPlotPicture(Calculated(), env, error));
+  for (auto _ : st)
+    benchmark::DoNotOptimize(DrawPlotPicture(Calculated().Result, Calculated().Set, env, error));
 }
 BENCHMARK(BM_Batch_DrawPlot)->Unit(benchmark::kMillisecond);
 
 struct Encoded {
-  LocusResults Results = ResultsOf(Calculated());
+  LocusRecord Results = RecordOf(Calculated());
   PlotPicture Picture = [] {
     ProcessEnvironment env;
     std::string error;
-    return *DrawPlotPicture(Calculated(), env, error);
+    return *DrawPlotPicture(Calculated().Result, Calculated().Set, env, error);
   }();
 };
 

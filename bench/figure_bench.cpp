@@ -12,15 +12,15 @@
 namespace tarq {
 namespace {
 
-const LocusResults& Results() {
-  static const LocusResults results = [] {
+const LocusRecord& Results() {
+  static const LocusRecord results = [] {
     PosixFileSystem files;
-    ProgramState state = StartUpState();
+    BatchJob state = StartUpJob();
     std::string error, message;
     if (!ReadSystem(files, std::string(TARQ_SOURCE_DIR) + "/bench/ring.XFR", state, error) ||
         !RanToEnd(Calculate(state, message)))
       std::abort();
-    LocusResults r = ResultsOf(state);
+    LocusRecord r = RecordOf(state);
     NumberBranches(r);
     return r;
   }();
@@ -44,7 +44,7 @@ void BM_Figure(benchmark::State& st, FigureFormat format) {
 
 void BM_Branches_Numbered(benchmark::State& st) {
   for (auto _ : st) {
-    LocusResults r = Results();
+    LocusRecord r = Results();
     NumberBranches(r);
     benchmark::DoNotOptimize(r.Rows.data());
   }

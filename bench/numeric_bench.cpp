@@ -201,10 +201,10 @@ int PrintRows(const char* id) {
         PrintNumber(j <= s.Tf.NumOrder ? s.Tf.NumCoef[j].Re * gain + s.Tf.DenCoef[j].Re
                                        : s.Tf.DenCoef[j].Re);
       std::printf(" |");
-      for (int r = 1; r <= s.BranchCount; ++r) {
-        if (IsNoRoot(s.Loci[i][r])) continue;
-        PrintNumber(s.Loci[i][r].Re);
-        PrintNumber(s.Loci[i][r].Im);
+      for (int r = 1; r <= s.Result.BranchCount; ++r) {
+        if (IsNoRoot(s.Result.Rows[i][r])) continue;
+        PrintNumber(s.Result.Rows[i][r].Re);
+        PrintNumber(s.Result.Rows[i][r].Im);
       }
       std::printf("\n");
     }

@@ -61,14 +61,14 @@ ProgramState Degree20() {
   InitSettings(s);
   s.Set.NumberOfLoci = 100;
   s.Set.UnitCircle = true;
-  s.BranchCount = 20;
+  s.Result.BranchCount = 20;
   for (int i = 0; i <= 100; ++i)
     for (int j = 1; j <= 20; ++j) {
       double a = 2 * M_PI * j / 20 + i * 0.01, r = 1 + i * 0.05;
-      s.Loci[i][j] = {r * std::cos(a) - 2, r * std::sin(a)};
+      s.Result.Rows[i][j] = {r * std::cos(a) - 2, r * std::sin(a)};
     }
-  s.ZeroCount = 10;
-  for (int k = 1; k <= 10; ++k) s.ZeroList[k] = {-3.0 - k * 0.3, (k % 2 ? 1 : -1) * 0.5};
+  s.Result.ZeroCount = 10;
+  for (int k = 1; k <= 10; ++k) s.Result.Zeros[k] = {-3.0 - k * 0.3, (k % 2 ? 1 : -1) * 0.5};
   return s;
 }
 
@@ -95,6 +95,11 @@ ProgramState Type1() {
   return s;
 }
 
+// The plot on a screen opened for it, as the plot screen draws it.
+void Plot(Graphics& g, const ProgramState& s) {
+  if (OpenPlotScreen(g)) DrawPlot(g, s.Result, s.Set);
+}
+
 struct Rig {
   Console console;
   MapEnvironment env;
@@ -111,7 +116,7 @@ void BM_DrawPlot(benchmark::State& st) {
   const ProgramState s = Degree20();
   for (auto _ : st) {
     Graphics g(rig.env, &rig.display);
-    DrawPlot(g, rig.console, s);
+    Plot(g, s);
     benchmark::DoNotOptimize(g.Screen().Pixels.data());
   }
 }
@@ -120,7 +125,7 @@ BENCHMARK(BM_DrawPlot)->Unit(benchmark::kMillisecond);
 void BM_TerminalFrame(benchmark::State& st) {
   Rig rig;
   Graphics g(rig.env, &rig.display);
-  DrawPlot(g, rig.console, Degree20());
+  Plot(g, Degree20());
   const TerminalSize size{static_cast<int>(st.range(0)), static_cast<int>(st.range(1))};
   for (auto _ : st) {
     std::string frame = BrailleDisplay::Frame(g.Screen(), size, true);
@@ -132,7 +137,7 @@ BENCHMARK(BM_TerminalFrame)->Args({80, 25})->Args({240, 70})->Unit(benchmark::kM
 void BM_HardcopyStream(benchmark::State& st) {
   Rig rig;
   Graphics g(rig.env, &rig.display);
-  DrawPlot(g, rig.console, Degree20());
+  Plot(g, Degree20());
   const bool horizontal = st.range(0) != 0;
   for (auto _ : st) {
     PrintResult r = PrintHardcopy(g, rig.platform, 3, horizontal);
@@ -147,7 +152,7 @@ BENCHMARK(BM_HardcopyStream)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 Framebuffer PlotScreen() {
   Rig rig;
   Graphics g(rig.env, &rig.display);
-  DrawPlot(g, rig.console, Degree20());
+  Plot(g, Degree20());
   return g.Screen();
 }
 
@@ -189,7 +194,7 @@ void BM_PlotOnlyToImageTerminal(benchmark::State& st) {
   geometry.SixelMaxWidth = geometry.SixelMaxHeight = 2048;
   for (auto _ : st) {
     Graphics g(rig.env, &rig.display);
-    DrawPlot(g, rig.console, s);
+    Plot(g, s);
     std::string frame = TerminalImageDisplay::Frame(protocol, g.Screen(), geometry);
     benchmark::DoNotOptimize(frame.data());
   }

@@ -65,13 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuietObserver observer;
   const LocusStatus status = CalculateOnState(state, observer);
   if (!RanToEnd(status)) return 0;
-  if (state.BranchCount < 0 || state.BranchCount > tf.DenOrder) Fail("branch count");
-  if (state.ZeroCount < 0 || state.ZeroCount > tf.NumOrder) Fail("zero count");
+  if (state.Result.BranchCount < 0 || state.Result.BranchCount > tf.DenOrder) Fail("branch count");
+  if (state.Result.ZeroCount < 0 || state.Result.ZeroCount > tf.NumOrder) Fail("zero count");
   if (IsNoRoot(state.RootSeed)) Fail("seed holds no root");
 
-  for (const std::string& line :
-       LocusListingLines(state.Loci, state.BranchCount, state.Set.NumberOfLoci, state.ZeroList,
-                         state.ZeroCount)) {
+  for (const std::string& line : LocusListingLines(state.Result, state.Set.NumberOfLoci)) {
     const std::size_t colon = line.find(" : ");
     if (colon == std::string::npos) Fail("no separator", line);
     std::string im = line.substr(colon + 3);
@@ -79,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!WellFormedField(line.substr(0, colon)) || !WellFormedField(im)) Fail("field", line);
   }
 
-  const Extents e = FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci);
+  const Extents e =
+      FindExtents(state.Result.Rows, state.Result.BranchCount, state.Set.NumberOfLoci);
   AxisLine x, y;
   PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
   return 0;

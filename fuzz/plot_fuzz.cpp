@@ -26,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   set.Orientation = in.ConsumeBool();
   set.UnitCircle = in.ConsumeBool();
   set.PrinterAspect = in.ConsumeBool();
-  state.BranchCount = in.ConsumeIntegralInRange<int>(0, MaxOrder);
-  state.ZeroCount = in.ConsumeIntegralInRange<int>(0, MaxOrder);
-  for (int j = 1; j <= MaxOrder; ++j) state.ZeroList[j] = Complex{AnyFloat(in), AnyFloat(in)};
+  state.Result.BranchCount = in.ConsumeIntegralInRange<int>(0, MaxOrder);
+  state.Result.ZeroCount = in.ConsumeIntegralInRange<int>(0, MaxOrder);
+  for (int j = 1; j <= MaxOrder; ++j) state.Result.Zeros[j] = Complex{AnyFloat(in), AnyFloat(in)};
   // A few distinct roots, repeated over the rows: enough for any scale.
   Complex pool[8];
   for (Complex& z : pool) z = Complex{AnyFloat(in), AnyFloat(in)};
   for (int i = 0; i <= set.NumberOfLoci; ++i)
-    for (int j = 1; j <= MaxOrder; ++j) state.Loci[i][j] = pool[(i * 7 + j * 3) % 8];
+    for (int j = 1; j <= MaxOrder; ++j) state.Result.Rows[i][j] = pool[(i * 7 + j * 3) % 8];
   const bool print = in.ConsumeBool();
 
   Console console;
@@ -45,12 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NoFileSystem files;
   Platform p{console, keyboard, clock, env, display, printer, files};
   try {
-    PlotLoci(p, state);
+    // An invalid print mode ends the program by design.
+    if (PlotLoci(p, state).EndsProgram) return 0;
   } catch (const KeysDone&) {
     // A message after a fault waits for a key: the end of this input.
-  } catch (const ProgramExit&) {
-    // An invalid print mode ends the program by design.
-    return 0;
   }
   if (display.shown != 1) {
     std::fprintf(stderr, "plot: shown %d times\n", display.shown);

@@ -18,84 +18,153 @@ std::optional<Float> Number(std::string_view text) {
   return value;
 }
 
-enum class Takes { Nothing, Value };
+// What an option's value is checked as before Apply sees it.
+enum class Takes { Nothing, Value, Path };
 
-struct OptionInfo {
+// One option of the command line: its name, the name of its value in the
+// help (none for a switch), its help line and what it does. A Path option
+// is an output: its value is a path, "-" standard output, stored in `Out`.
+struct OptionRow {
   const char* Name;
+  const char* ValueName;
+  const char* Help;
   Takes Arg;
+  // Applies the value; false with `why` (after "--name: ") when refused.
+  bool (*Apply)(BatchOptions& o, const std::string& value, std::string& why);
+  std::optional<std::string> BatchOptions::*Out = nullptr;
 };
 
-constexpr OptionInfo kOptions[] = {
-    {"batch", Takes::Value},         {"gain", Takes::Value},
-    {"loci", Takes::Value},          {"exponent", Takes::Value},
-    {"unit-circle", Takes::Nothing}, {"aspect", Takes::Value},
-    {"listing", Takes::Value},       {"kaldo", Takes::Value},
-    {"csv", Takes::Value},           {"json", Takes::Value},
-    {"png", Takes::Value},           {"svg", Takes::Value},
-    {"report", Takes::Nothing},      {"at", Takes::Value},
-    {"figure", Takes::Value},        {"title", Takes::Value},
-    {"size", Takes::Value},          {"dpi", Takes::Value},
-    {"xlim", Takes::Value},          {"ylim", Takes::Value},
+bool NotANumber(const std::string& value, std::string& why) {
+  why = "'" + value + "' is not a number";
+  return false;
+}
+
+bool Accept(BatchOptions&, const std::string&, std::string&) { return true; }
+
+constexpr OptionRow kOptions[] = {
+    {"batch", "FILE", "read the transfer-function file FILE and calculate", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string&) {
+       o.Input = v;
+       return true;
+     }},
+    {"gain", "K", "gain limit instead of the file's", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       o.Gain = Number(v);
+       return o.Gain ? true : NotANumber(v, why);
+     }},
+    {"loci", "N", "number of loci, 4..100 (default 45)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       const std::optional<Float> n = Number(v);
+       if (!n || *n != std::floor(*n)) {
+         why = "'" + v + "' is not a whole number";
+         return false;
+       }
+       if (*n < 4 || *n > 100) {
+         why = v + " is not in 4..100";
+         return false;
+       }
+       o.Set.NumberOfLoci = static_cast<int>(*n);
+       return true;
+     }},
+    {"exponent", "E", "gain exponent, at least 0.10 (default 1.9)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       const std::optional<Float> e = Number(v);
+       if (!e) return NotANumber(v, why);
+       if (*e < Float(0.1) - Float(1e-12)) {
+         why = v + " is below 0.10";
+         return false;
+       }
+       o.Set.GainExponent = *e;
+       return true;
+     }},
+    {"unit-circle", nullptr, "draw the unit circle; the report shows z-plane items", Takes::Nothing,
+     [](BatchOptions& o, const std::string&, std::string&) {
+       o.Set.UnitCircle = true;
+       return true;
+     }},
+    {"aspect", "forced|variable|fill", "as in Defaults (forced); fill for the figure", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       if (v == "fill") {
+         o.Figures.Options.FillAspect = true;
+         return true;
+       }
+       if (v != "forced" && v != "variable") {
+         why = "'" + v + "' is not forced, variable or fill";
+         return false;
+       }
+       o.Set.PrinterAspect = v == "forced";
+       return true;
+     }},
+    {"listing", "PATH", "the locus listing, as the File menu writes it", Takes::Path, Accept,
+     &BatchOptions::Listing},
+    {"kaldo", "BASE", "the KALDO files BASE.PLT .POL .LOC .ZRO", Takes::Path,
+     [](BatchOptions&, const std::string& v, std::string& why) {
+       if (v != "-") return true;
+       why = "the KALDO files need a base name, not -";
+       return false;
+     },
+     &BatchOptions::Kaldo},
+    {"csv", "PATH", "locus points: gain,branch,re,im,zeta,wn", Takes::Path, Accept,
+     &BatchOptions::Csv},
+    {"json", "PATH", "system, settings, loci and analysis as JSON", Takes::Path, Accept,
+     &BatchOptions::Json},
+    {"png", "PATH", "the plot as the graphics screen shows it", Takes::Path, Accept,
+     &BatchOptions::Png},
+    {"svg", "PATH", "the same plot as vector graphics", Takes::Path, Accept, &BatchOptions::Svg},
+    {"report", nullptr, "the analysis as text (the default without outputs)", Takes::Nothing,
+     [](BatchOptions& o, const std::string&, std::string&) {
+       o.Report = true;
+       return true;
+     }},
+    {"at", "S", "the gain that puts a root at S (-1+2j, -0.5, 3j)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       o.At = ParsePoint(v);
+       if (!o.At) why = "'" + v + "' is not a point such as -1+2j";
+       return o.At.has_value();
+     }},
+    // The report figure: its files, then its shape.
+    {"figure", "PATH", "a report figure: .png, .svg or .pdf (repeatable)", Takes::Path,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "figure", v, why);
+     }},
+    {"title", "TEXT", "the figure's title (default the transfer function)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "title", v, why);
+     }},
+    {"size", "WxH", "the figure's size in inches, 1..40 (default 6x4.5)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "size", v, why);
+     }},
+    {"dpi", "N", "the PNG figure's resolution, 36..1200 (default 200)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "dpi", v, why);
+     }},
+    {"xlim", "A,B", "the figure's real axis from A to B", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "xlim", v, why);
+     }},
+    {"ylim", "C,D", "the figure's imaginary axis from C to D", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "ylim", v, why);
+     }},
 };
 
-const OptionInfo* Find(std::string_view name) {
-  for (const OptionInfo& o : kOptions)
+const OptionRow* Find(std::string_view name) {
+  for (const OptionRow& o : kOptions)
     if (name == o.Name) return &o;
   return nullptr;
 }
 
 // Applies one option; false with `error` set when its value is refused.
-bool Apply(BatchOptions& o, const std::string& name, const std::string& value, std::string& error) {
-  auto bad = [&](const std::string& why) {
-    error = "--" + name + ": " + why;
-    return false;
-  };
-  bool figure = false;
+bool Apply(BatchOptions& o, const OptionRow& row, const std::string& value, std::string& error) {
   std::string why;
-  if (!ApplyFigureOption(o.Figures, name, value, why, figure)) return bad(why);
-  if (figure) return true;
-  if (name == "batch") {
-    o.Input = value;
-  } else if (name == "gain") {
-    o.Gain = Number(value);
-    if (!o.Gain) return bad("'" + value + "' is not a number");
-  } else if (name == "loci") {
-    std::optional<Float> n = Number(value);
-    if (!n || *n != std::floor(*n)) return bad("'" + value + "' is not a whole number");
-    if (*n < 4 || *n > 100) return bad(value + " is not in 4..100");
-    o.Loci = static_cast<int>(*n);
-  } else if (name == "exponent") {
-    o.Exponent = Number(value);
-    if (!o.Exponent) return bad("'" + value + "' is not a number");
-    if (*o.Exponent < Float(0.1) - Float(1e-12)) return bad(value + " is below 0.10");
-  } else if (name == "unit-circle") {
-    o.UnitCircle = true;
-  } else if (name == "aspect") {
-    // fill is the report figure's: its frame filled instead of equal scales.
-    if (value == "fill") {
-      o.Figures.Options.FillAspect = true;
-      return true;
-    }
-    if (value != "forced" && value != "variable")
-      return bad("'" + value + "' is not forced, variable or fill");
-    o.ForcedAspect = value == "forced";
-  } else if (name == "report") {
-    o.Report = true;
-  } else if (name == "at") {
-    o.At = ParsePoint(value);
-    if (!o.At) return bad("'" + value + "' is not a point such as -1+2j");
-  } else {
-    std::optional<std::string>* target = name == "listing" ? &o.Listing
-                                         : name == "kaldo" ? &o.Kaldo
-                                         : name == "csv"   ? &o.Csv
-                                         : name == "json"  ? &o.Json
-                                         : name == "png"   ? &o.Png
-                                                           : &o.Svg;
-    if (value.empty()) return bad("the path is empty");
-    if (name == "kaldo" && value == "-") return bad("the KALDO files need a base name, not -");
-    *target = value;
+  if (row.Arg == Takes::Path && value.empty()) why = "the path is empty";
+  if (why.empty() && row.Apply(o, value, why)) {
+    if (row.Out != nullptr) o.*row.Out = value;
+    return true;
   }
-  return true;
+  error = "--" + std::string(row.Name) + ": " + why;
+  return false;
 }
 
 }  // namespace
@@ -110,7 +179,8 @@ bool WantsBatch(const std::vector<std::string>& args) {
 
 BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions o;
-  bool sawBatch = false;
+  o.Set = StartUpSettings();
+  bool sawBatch = false, sawOutput = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) != 0 || a.size() == 2)
@@ -122,23 +192,23 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
       value = name.substr(eq + 1);
       name.erase(eq);
     }
-    const OptionInfo* info = Find(name);
-    if (info == nullptr) return {std::nullopt, "unknown option '--" + name + "'"};
-    if (info->Arg == Takes::Nothing && inlineValue)
+    const OptionRow* row = Find(name);
+    if (row == nullptr) return {std::nullopt, "unknown option '--" + name + "'"};
+    if (row->Arg == Takes::Nothing && inlineValue)
       return {std::nullopt, "--" + name + " takes no value"};
-    if (info->Arg == Takes::Value && !inlineValue) {
+    if (row->Arg != Takes::Nothing && !inlineValue) {
       if (i + 1 >= args.size()) return {std::nullopt, "--" + name + " needs a value"};
       value = args[++i];
     }
     if (name == "batch") sawBatch = true;
+    if (row->Out != nullptr) sawOutput = true;
     std::string error;
-    if (!Apply(o, name, value, error)) return {std::nullopt, error};
+    if (!Apply(o, *row, value, error)) return {std::nullopt, error};
   }
   if (!sawBatch || o.Input.empty()) return {std::nullopt, "--batch needs a file"};
   if (std::string fault = FigureRequestFault(o.Figures); !fault.empty())
     return {std::nullopt, fault};
-  if (!o.Listing && !o.Kaldo && !o.Csv && !o.Json && !o.Png && !o.Svg && o.Figures.Paths.empty())
-    o.Report = true;
+  if (!sawOutput && o.Figures.Paths.empty()) o.Report = true;
   return {o, {}};
 }
 
@@ -172,28 +242,22 @@ std::optional<Complex> ParsePoint(const std::string& typed) {
 }
 
 std::string BatchUsage() {
-  return "Batch use (no terminal needed):\n"
-         "  --batch FILE          read the transfer-function file FILE and calculate\n"
-         "  --gain K              gain limit instead of the file's\n"
-         "  --loci N              number of loci, 4..100 (default 45)\n"
-         "  --exponent E          gain exponent, at least 0.10 (default 1.9)\n"
-         "  --unit-circle         draw the unit circle; the report shows z-plane items\n"
-         "  --aspect forced|variable  plot aspect as in the Defaults menu (forced)\n"
-         "  --listing PATH        the locus listing, as the File menu writes it\n"
-         "  --kaldo BASE          the KALDO files BASE.PLT .POL .LOC .ZRO\n"
-         "  --csv PATH            locus points: gain,branch,re,im,zeta,wn\n"
-         "  --json PATH           system, settings, loci and analysis as JSON\n"
-         "  --png PATH            the plot as the graphics screen shows it\n"
-         "  --svg PATH            the same plot as vector graphics\n"
-         "  --report              the analysis as text (the default without outputs)\n"
-         "  --figure PATH         the root locus as a report figure: .png, .svg or .pdf\n"
-         "                        (may be given more than once)\n"
-         "  --title TEXT          the figure's title (default the transfer function)\n"
-         "  --size WxH            the figure's size in inches, 1..40 (default 6x4.5)\n"
-         "  --dpi N               the PNG figure's resolution, 36..1200 (default 200)\n"
-         "  --aspect fill         the figure fills its frame instead of equal scales\n"
-         "  --xlim A,B --ylim C,D the figure's window instead of one that holds the locus\n"
-         "  --at S                the gain that puts a root at S (-1+2j, -0.5, 3j)\n"
+  // The option and its value, then the help from column 25 (or after two
+  // blanks when the option is longer).
+  std::string text = "Batch use (no terminal needed):\n";
+  for (const OptionRow& o : kOptions) {
+    std::string line = "  --";
+    line += o.Name;
+    if (o.ValueName != nullptr) {
+      line += ' ';
+      line += o.ValueName;
+    }
+    line.append(line.size() + 2 < 24 ? 24 - line.size() : 2, ' ');
+    text += line;
+    text += o.Help;
+    text += '\n';
+  }
+  return text +
          "  A PATH of - is standard output. Nothing is written unless everything is.\n"
          "  Exit status: 0 done, 1 file or calculation failed, 2 usage error.\n";
 }

@@ -6,6 +6,9 @@
 //        [--aspect fill] [--xlim A,B] [--ylim C,D]
 // Options take their value as the next argument or after "=". A PATH of
 // "-" is standard output. Without any output option the report is written.
+// Each option is one row of the table in batch_options.cpp: its name, its
+// help line and how it is applied; an output option is a row naming its
+// field here.
 #pragma once
 
 #include <optional>
@@ -14,15 +17,17 @@
 
 #include "batch/figure_output.h"
 #include "numeric/types.h"
+#include "state/program_state.h"
 
 namespace tarq {
 
+// What the command line asks for. The settings start as the interactive
+// program's and take the options' changes; the gain limit, when given,
+// replaces the file's.
 struct BatchOptions {
   std::string Input;
-  std::optional<Float> Gain, Exponent;
-  std::optional<int> Loci;
-  bool UnitCircle = false;
-  std::optional<bool> ForcedAspect;
+  std::optional<Float> Gain;
+  Settings Set;
   std::optional<std::string> Listing, Kaldo, Csv, Json, Png, Svg;
   bool Report = false;
   std::optional<Complex> At;

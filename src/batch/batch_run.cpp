@@ -37,14 +37,6 @@ class Reporter {
   std::FILE* err_;
 };
 
-void ApplySettings(const BatchOptions& o, ProgramState& state) {
-  if (o.Gain) state.GainLimit = *o.Gain;
-  if (o.Loci) state.Set.NumberOfLoci = *o.Loci;
-  if (o.Exponent) state.Set.GainExponent = *o.Exponent;
-  if (o.UnitCircle) state.Set.UnitCircle = true;
-  if (o.ForcedAspect) state.Set.PrinterAspect = *o.ForcedAspect;
-}
-
 struct Outputs {
   std::vector<PendingOutput> Files;
   std::string Stdout;
@@ -72,20 +64,21 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   }
 
   PosixFileSystem files;
-  ProgramState state = StartUpState();
+  BatchJob job = StartUpJob();
   std::string error;
-  if (!ReadSystem(files, o.Input, state, error)) return report.Fail(kFailed, error);
-  ApplySettings(o, state);
+  if (!ReadSystem(files, o.Input, job, error)) return report.Fail(kFailed, error);
+  if (o.Gain) job.GainLimit = *o.Gain;
+  job.Set = o.Set;
   // The analysis reads only the system and the gain limit: it is worked
   // out while the loci are calculated.
   std::future<LocusAnalysis> analysis =
-      Beside([tf = state.Tf, limit = state.GainLimit] { return AnalysisOf(tf, limit); });
+      Beside([tf = job.Tf, limit = job.GainLimit] { return AnalysisOf(tf, limit); });
   std::string message;
-  const LocusStatus status = Calculate(state, message);
+  const LocusStatus status = Calculate(job, message);
   if (!RanToEnd(status)) return report.Fail(kFailed, message);
   if (!message.empty()) report.Note(message);
 
-  LocusResults results = ResultsOf(state, analysis.get());
+  LocusRecord results = RecordOf(job, analysis.get());
   // The branches are numbered along the locus for what shows them.
   if (o.Csv || o.Json || !o.Figures.Paths.empty()) NumberBranches(results);
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
@@ -98,18 +91,18 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (o.Json) json = Beside([&results] { return ResultsJson(results); }, picture);
 
   Outputs outputs;
-  if (o.Listing) outputs.Add(*o.Listing, DosText(ListingLines(state)));
+  if (o.Listing) outputs.Add(*o.Listing, DosText(ListingLines(job)));
   if (o.Kaldo) {
     bool withCommand = files.Kind(PlotterTemplate) == FileKind::Regular;
     if (!withCommand) {
       report.Note(std::string(PlotterTemplate) +
                   " was not found in the current directory; the KALDO command file is not "
                   "written.");
-    } else if (files.SameFile(base + ".PLT", PlotterTemplate)) {
+    } else if (IsPlotterTemplate(files, base)) {
       report.Note(base + ".PLT is the template itself; the KALDO command file is not written.");
       withCommand = false;
     }
-    std::vector<PlotterOutput> kaldo = PlotterOutputs(files, state, base, withCommand, error);
+    std::vector<PlotterOutput> kaldo = PlotterOutputs(files, job, base, withCommand, error);
     if (kaldo.empty()) return report.Fail(kFailed, error);
     for (PlotterOutput& f : kaldo) outputs.Add(f.Path, std::move(f.Bytes));
   }
@@ -128,7 +121,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     }
   }
   if (o.Png || o.Svg) {
-    drawn = DrawPlotPicture(state, env, error);
+    drawn = DrawPlotPicture(job.Result, job.Set, env, error);
     if (!drawn) return report.Fail(kFailed, "no plot: " + error);
     if (o.Png) png = Beside([&drawn] { return PlotPng(*drawn); }, o.Svg.has_value());
     if (o.Svg) svg = PlotSvg(*drawn);
@@ -141,7 +134,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     outputs.Add(*o.Png, std::move(bytes));
   }
   if (o.Svg) outputs.Add(*o.Svg, std::move(svg));
-  if (o.Report) outputs.Add("-", AnalysisReport(results, state.Set.UnitCircle));
+  if (o.Report) outputs.Add("-", AnalysisReport(results, job.Set.UnitCircle));
 
   std::string failed;
   if (FileResult r = WriteOutputGroup(outputs.Files, failed); !r)

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "entry/tf_file.h"
 #include "export/plotter_files.h"
 #include "formats/listing.h"
 #include "formats/plotter.h"
+#include "formats/text_lines.h"
+#include "formats/tf_load.h"
 #include "numeric/extents.h"
 #include "numeric/numtext.h"
 #include "state/calculation.h"
@@ -29,45 +30,45 @@ RealPoly Coefficients(const ComplexVector& c, int order) {
 
 }  // namespace
 
-ProgramState StartUpState() {
-  ProgramState state;
-  InitProgramState(state);
-  return state;
+BatchJob StartUpJob() {
+  BatchJob job;
+  InitTransferFunction(job.Tf);
+  job.Set = StartUpSettings();
+  return job;
 }
 
-bool ReadSystem(FileSystem& files, const std::string& path, ProgramState& state,
-                std::string& error) {
-  const TfFileLoad load = LoadTfFile(files, path, state.Tf);
+bool ReadSystem(FileSystem& files, const std::string& path, BatchJob& job, std::string& error) {
+  const FileKind kind = files.Kind(path);
+  const TfLineReader read = [&](const LineTaker& take) -> std::optional<std::string> {
+    if (FileResult r = files.ReadEachLine(path, MaxTextLineLength, take); !r) return r.Error;
+    return std::nullopt;
+  };
+  const TfFileLoad load = LoadTfFile(kind == FileKind::Missing   ? TfFileKind::Missing
+                                     : kind == FileKind::Regular ? TfFileKind::Regular
+                                                                 : TfFileKind::Other,
+                                     VisibleName(path), read, job.Tf);
   if (!load) {
     error = load.Message;
     return false;
   }
-  state.Tf = load.Contents.Tf;
-  state.GainLimit = load.Contents.GainLimit;
-  state.TfDefined = true;
-  state.LociValid = false;
+  job.Tf = load.Contents.Tf;
+  job.GainLimit = load.Contents.GainLimit;
   return true;
 }
 
-LocusStatus Calculate(ProgramState& state, std::string& message) {
-  switch (CheckCalculation(state)) {
-    case LocusStatus::NoTransferFunction:
-      message = "No transfer function available, use ENTER first";
-      return LocusStatus::NoTransferFunction;
-    case LocusStatus::DenominatorOrderZero:
-      message = "Denominator order must be at least 1 for a root locus.";
-      return LocusStatus::DenominatorOrderZero;
-    case LocusStatus::NumeratorAboveDenominator:
-      message = "Numerator order must not exceed denominator.";
-      return LocusStatus::NumeratorAboveDenominator;
-    default:
-      break;
+LocusStatus Calculate(BatchJob& job, std::string& message) {
+  const LocusStatus check = CheckLocusInput(job.Tf);
+  if (const char* refusal = CalculationRefusal(check)) {
+    message = refusal;
+    return check;
   }
   Silent silent;
-  const LocusStatus status = CalculateOnState(state, silent);
-  if (status == LocusStatus::ZerosIncomplete)
+  Random rng;
+  job.Result =
+      ComputeLoci(CalculationInput(job.Tf, job.GainLimit, job.Set, Complex{}), rng, silent);
+  if (job.Result.Status == LocusStatus::ZerosIncomplete)
     message = "Not all zeros could be found; the outputs hold the ones found.";
-  return status;
+  return job.Result.Status;
 }
 
 std::string DosText(const std::vector<std::string>& lines) {
@@ -76,31 +77,26 @@ std::string DosText(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::string> ListingLines(const ProgramState& state) {
-  return LocusListingLines(state.Loci, state.BranchCount, state.Set.NumberOfLoci, state.ZeroList,
-                           state.ZeroCount);
+std::vector<std::string> ListingLines(const BatchJob& job) {
+  return LocusListingLines(job.Result, job.Set.NumberOfLoci);
 }
 
-std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const ProgramState& state,
+std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const BatchJob& job,
                                           const std::string& base, bool withCommandFile,
                                           std::string& error) {
-  const Extents e = FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci);
+  const Extents e = FindExtents(job.Result.Rows, job.Result.BranchCount, job.Set.NumberOfLoci);
   AxisLine x, y;
   PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
   std::vector<PlotterOutput> out;
   if (withCommandFile) {
-    CommandFileText command(base, x, y);
-    FileResult read = files.ReadEachLine(PlotterTemplate, MaxTemplateLineLength,
-                                         [&](std::string_view line) { return command.Take(line); });
-    if (read && !command.Refusal().empty()) read = FileResult::Failure(command.Refusal());
-    if (!read) {
+    std::string text;
+    if (FileResult read = ReadCommandFile(files, base, x, y, text); !read) {
       error = std::string(PlotterTemplate) + ": " + read.Error;
       return {};
     }
-    out.push_back({base + ".PLT", command.Text()});
+    out.push_back({base + ".PLT", std::move(text)});
   }
-  const PlotterData data = PlotterDataLines(state.Loci, state.BranchCount, state.Set.NumberOfLoci,
-                                            state.ZeroList, state.ZeroCount);
+  const PlotterData data = PlotterDataLines(job.Result, job.Set.NumberOfLoci);
   out.push_back({base + ".POL", DosText(data.Poles)});
   out.push_back({base + ".LOC", DosText(data.Loci)});
   out.push_back({base + ".ZRO", DosText(data.Zeros)});
@@ -112,34 +108,35 @@ LocusAnalysis AnalysisOf(const TransferFunction& tf, Float gainLimit) {
                  gainLimit);
 }
 
-LocusResults ResultsOf(const ProgramState& state) {
-  return ResultsOf(state, AnalysisOf(state.Tf, state.GainLimit));
+LocusRecord RecordOf(const BatchJob& job) {
+  return RecordOf(job, AnalysisOf(job.Tf, job.GainLimit));
 }
 
-LocusResults ResultsOf(const ProgramState& state, LocusAnalysis analysis) {
-  LocusResults r;
-  r.Numerator = Coefficients(state.Tf.NumCoef, state.Tf.NumOrder);
-  r.Denominator = Coefficients(state.Tf.DenCoef, state.Tf.DenOrder);
-  r.GainLimit = state.GainLimit;
-  r.NumberOfLoci = state.Set.NumberOfLoci;
-  r.GainExponent = state.Set.GainExponent;
-  r.UnitCircle = state.Set.UnitCircle;
-  r.ForcedAspect = state.Set.PrinterAspect;
-  const int rows = std::clamp(state.Set.NumberOfLoci, 0, MaxLocusRows - 1);
-  const int branches = std::clamp(state.BranchCount, 0, MaxOrder);
+LocusRecord RecordOf(const BatchJob& job, LocusAnalysis analysis) {
+  const LocusResult& loci = job.Result;
+  LocusRecord r;
+  r.Numerator = Coefficients(job.Tf.NumCoef, job.Tf.NumOrder);
+  r.Denominator = Coefficients(job.Tf.DenCoef, job.Tf.DenOrder);
+  r.GainLimit = job.GainLimit;
+  r.NumberOfLoci = job.Set.NumberOfLoci;
+  r.GainExponent = job.Set.GainExponent;
+  r.UnitCircle = job.Set.UnitCircle;
+  r.PrinterAspect = job.Set.PrinterAspect;
+  const int rows = std::clamp(job.Set.NumberOfLoci, 0, MaxLocusRows - 1);
+  const int branches = std::clamp(loci.BranchCount, 0, MaxOrder);
   for (int i = 0; i <= rows; ++i) {
-    r.Gains.push_back(ScheduledGain(state.GainLimit, state.Set.GainExponent, i, rows));
+    r.Gains.push_back(ScheduledGain(job.GainLimit, job.Set.GainExponent, i, rows));
     std::vector<std::optional<Complex>> row;
     for (int j = 1; j <= branches; ++j) {
-      const Complex& z = state.Loci[i][j];
+      const Complex& z = loci.Rows[i][j];
       row.push_back(IsNoRoot(z) ? std::nullopt : std::optional<Complex>(z));
     }
     r.Rows.push_back(row);
   }
   for (int j = 1; j <= branches; ++j)
-    if (!IsNoRoot(state.Loci[0][j])) r.Poles.push_back(state.Loci[0][j]);
-  for (int j = 1; j <= std::clamp(state.ZeroCount, 0, MaxOrder); ++j)
-    if (!IsNoRoot(state.ZeroList[j])) r.Zeros.push_back(state.ZeroList[j]);
+    if (!IsNoRoot(loci.Rows[0][j])) r.Poles.push_back(loci.Rows[0][j]);
+  for (int j = 1; j <= std::clamp(loci.ZeroCount, 0, MaxOrder); ++j)
+    if (!IsNoRoot(loci.Zeros[j])) r.Zeros.push_back(loci.Zeros[j]);
   r.Analysis = std::move(analysis);
   return r;
 }

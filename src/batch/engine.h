@@ -2,7 +2,8 @@
 // calculation: the transfer-function reader, the locus calculation as
 // "Calc only" runs it, the listing and the KALDO files from the same
 // formatters the File menu writes with. Everything else in the batch mode
-// works on what these give.
+// works on what these give. The batch mode works on a system and its
+// settings, never on the interactive program's state.
 #pragma once
 
 #include <string>
@@ -16,24 +17,34 @@
 
 namespace tarq {
 
-// The state the interactive program starts its main menu with.
-ProgramState StartUpState();
+// What one batch run works on: the system, the settings it is calculated
+// with and, once calculated, its loci.
+struct BatchJob {
+  TransferFunction Tf;
+  Float GainLimit = 1.0;
+  Settings Set;
+  LocusResult Result;
+};
+
+// The system and settings the interactive program starts with: 1/(s + 1),
+// gain limit 1, the start-up settings.
+BatchJob StartUpJob();
 
 // Reads a transfer-function file as File -> "Read transfer function from
-// disk" reads it, into the state's transfer function and gain limit.
+// disk" reads it, into the job's transfer function and gain limit.
 // False with a one-line reason (naming the file) when it cannot.
-[[nodiscard]] bool ReadSystem(FileSystem& files, const std::string& path, ProgramState& state,
+[[nodiscard]] bool ReadSystem(FileSystem& files, const std::string& path, BatchJob& job,
                               std::string& error);
 
-// The calculation of "Calc only" on the state; the refusal's message, as
-// the Calc screen words it, in `message`.
-[[nodiscard]] LocusStatus Calculate(ProgramState& state, std::string& message);
+// The calculation of "Calc only" on the job, from the start-up seed; the
+// refusal's message, as the Calc screen words it, in `message`.
+[[nodiscard]] LocusStatus Calculate(BatchJob& job, std::string& message);
 
 // The file's bytes as the file system writes its lines: CR LF after each.
 std::string DosText(const std::vector<std::string>& lines);
 
-// The locus listing of the state's last calculation.
-std::vector<std::string> ListingLines(const ProgramState& state);
+// The locus listing of the job's calculation.
+std::vector<std::string> ListingLines(const BatchJob& job);
 
 struct PlotterOutput {
   std::string Path;
@@ -43,7 +54,7 @@ struct PlotterOutput {
 // from the template ROOTTARQ.PLT (empty, with the reason in `error`, when
 // the template cannot be read or is refused), then the pole, locus and
 // zero data files.
-std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const ProgramState& state,
+std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const BatchJob& job,
                                           const std::string& base, bool withCommandFile,
                                           std::string& error);
 
@@ -52,9 +63,9 @@ std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const ProgramState&
 // are calculated.
 LocusAnalysis AnalysisOf(const TransferFunction& tf, Float gainLimit);
 
-// What the exports take from the state, with the analysis given or, in
-// the first form, worked out.
-LocusResults ResultsOf(const ProgramState& state);
-LocusResults ResultsOf(const ProgramState& state, LocusAnalysis analysis);
+// What the exports take from the job, with the analysis given or, in the
+// first form, worked out.
+LocusRecord RecordOf(const BatchJob& job);
+LocusRecord RecordOf(const BatchJob& job, LocusAnalysis analysis);
 
 }  // namespace tarq

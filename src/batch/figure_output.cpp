@@ -34,15 +34,13 @@ std::optional<FigurePoint> Pair(const std::string& text, const std::string& seps
 }  // namespace
 
 bool ApplyFigureOption(FigureRequest& r, const std::string& name, const std::string& value,
-                       std::string& error, bool& handled) {
-  handled = true;
+                       std::string& why) {
   FigureOptions& o = r.Options;
-  auto refuse = [&error](std::string why) {
-    error = std::move(why);
+  auto refuse = [&why](std::string reason) {
+    why = std::move(reason);
     return false;
   };
   if (name == "figure") {
-    if (value.empty()) return refuse("the path is empty");
     if (!FigureFormatOf(value)) return refuse("'" + value + "' does not end in .png, .svg or .pdf");
     r.Paths.push_back(value);
   } else if (name == "title") {
@@ -64,8 +62,6 @@ bool ApplyFigureOption(FigureRequest& r, const std::string& name, const std::str
     if (!limits || !(limits->X < limits->Y))
       return refuse("'" + value + "' is not two increasing numbers such as -3,1");
     (name == "xlim" ? o.XLimits : o.YLimits) = limits;
-  } else {
-    handled = false;
   }
   return true;
 }
@@ -82,7 +78,7 @@ std::string FigureRequestFault(const FigureRequest& r) {
   return {};
 }
 
-void NumberBranches(LocusResults& results) {
+void NumberBranches(LocusRecord& results) {
   if (results.Rows.empty()) return;
   std::vector<LocusSample> given;
   for (std::size_t i = 0; i < results.Rows.size() && i < results.Gains.size(); ++i)
@@ -99,7 +95,7 @@ void NumberBranches(LocusResults& results) {
   }
 }
 
-FigureModel FigureOf(const LocusResults& results, const FigureOptions& options) {
+FigureModel FigureOf(const LocusRecord& results, const FigureOptions& options) {
   FigureSystem sys;
   sys.Numerator = results.Numerator;
   sys.Denominator = results.Denominator;

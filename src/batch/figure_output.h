@@ -17,11 +17,11 @@ struct FigureRequest {
   FigureOptions Options;
 };
 
-// Applies --figure, --title, --size, --dpi or --xlim/--ylim (the names
-// without "--"); false for a name that is none of them. A refused value
-// sets `error` (without the option's name).
+// Applies --figure, --title, --size, --dpi, --xlim or --ylim (the name
+// without "--"); false with the reason in `why` (without the option's
+// name) when the value is refused.
 bool ApplyFigureOption(FigureRequest& request, const std::string& name, const std::string& value,
-                       std::string& error, bool& handled);
+                       std::string& why);
 
 // What no single option can refuse: a PNG too large to hold. Empty when
 // the request is sound.
@@ -29,9 +29,9 @@ std::string FigureRequestFault(const FigureRequest& request);
 
 // The rows of the results put in branch order: entry j of every row on
 // the branch that leaves pole j, followed from gain to gain.
-void NumberBranches(LocusResults& results);
+void NumberBranches(LocusRecord& results);
 
 // The figure's model from the results (their rows in branch order).
-FigureModel FigureOf(const LocusResults& results, const FigureOptions& options);
+FigureModel FigureOf(const LocusRecord& results, const FigureOptions& options);
 
 }  // namespace tarq

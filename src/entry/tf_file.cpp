@@ -27,39 +27,15 @@ void SplitFileName(const std::string& fullName, std::string& name, std::string& 
 }
 
 TfFileLoad LoadTfFile(FileSystem& files, const std::string& name, const TransferFunction& start) {
-  using Status = TfFileLoad::Status;
-  // The name comes from a directory anyone may write to: shown, it must
-  // not reach the screen with control codes in it.
-  const std::string shown = VisibleName(name);
-  TfFileLoad load;
-  switch (files.Kind(name)) {
-    case FileKind::Missing:
-      load.Outcome = Status::Missing;
-      load.Message = shown + " not found";
-      return load;
-    case FileKind::Regular:
-      break;
-    default:
-      load.Outcome = Status::NotRegular;
-      load.Message = shown + " is not a regular file; nothing read.";
-      return load;
-  }
-  TfFileParser parser(start);
-  if (FileResult r = files.ReadEachLine(name, MaxTextLineLength,
-                                        [&](std::string_view line) { return parser.Take(line); });
-      !r) {
-    load.Message = "Cannot read " + shown + ": " + r.Error;
-    return load;
-  }
-  TfFileResult parsed = parser.Finish();
-  if (parsed.Error) {
-    load.Message = shown + " line " + IntText(parsed.Error->Line) + ": " + parsed.Error->Why +
-                   "; nothing read.";
-    return load;
-  }
-  load.Outcome = Status::Read;
-  load.Contents = parsed.Contents;
-  return load;
+  const FileKind kind = files.Kind(name);
+  const TfLineReader read = [&](const LineTaker& take) -> std::optional<std::string> {
+    if (FileResult r = files.ReadEachLine(name, MaxTextLineLength, take); !r) return r.Error;
+    return std::nullopt;
+  };
+  return LoadTfFile(kind == FileKind::Missing   ? TfFileKind::Missing
+                    : kind == FileKind::Regular ? TfFileKind::Regular
+                                                : TfFileKind::Other,
+                    VisibleName(name), read, start);
 }
 
 void WriteTfFile(Platform& p, ProgramState& state) {

@@ -6,28 +6,15 @@
 #include <string>
 
 #include "formats/tf_file.h"
+#include "formats/tf_load.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "state/program_state.h"
 
 namespace tarq {
 
-// The outcome of reading a named transfer-function file.
-struct TfFileLoad {
-  enum class Status { Read, Missing, NotRegular, Refused };
-  Status Outcome = Status::Refused;
-  TfFileContents Contents;  // when Read
-  // When not Read: one line that says why, the name shown with its control
-  // characters as "?": "PLANT.XFR not found", "PLANT.XFR line 3:
-  // degree outside 0..20; nothing read.", "Cannot read
-  // PLANT.XFR: Input/output error".
-  std::string Message;
-  explicit operator bool() const { return Outcome == Status::Read; }
-};
-
-// Reads the transfer function and gain limit from a regular file, a line
-// at a time and no further than the lines it needs; coefficients above the
-// orders read keep the values of `start`.
+// Reads the named file from the file system (see formats/tf_load.h), the
+// name shown with its control characters as "?".
 TfFileLoad LoadTfFile(FileSystem& files, const std::string& name, const TransferFunction& start);
 
 // Asks for a name and writes the transfer function and GainLimit to it.

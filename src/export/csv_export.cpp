@@ -10,7 +10,7 @@ std::string Optional(std::optional<Float> x) { return x ? RoundTripText(*x) : st
 
 }  // namespace
 
-std::string LociCsv(const LocusResults& r) {
+std::string LociCsv(const LocusRecord& r) {
   std::string text = "gain,branch,re,im,zeta,wn\n";
   for (std::size_t i = 0; i < r.Rows.size() && i < r.Gains.size(); ++i) {
     for (std::size_t j = 0; j < r.Rows[i].size(); ++j) {

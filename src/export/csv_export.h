@@ -15,6 +15,6 @@
 
 namespace tarq {
 
-std::string LociCsv(const LocusResults& results);
+std::string LociCsv(const LocusRecord& results);
 
 }  // namespace tarq

@@ -66,7 +66,8 @@ FileMenuResult FileMenu(Platform& p, ProgramState& state) {
         break;
       case 4:
         if (state.LociValid) {
-          const Extents e = FindExtents(state.Loci, state.BranchCount, state.Set.NumberOfLoci);
+          const Extents e =
+              FindExtents(state.Result.Rows, state.Result.BranchCount, state.Set.NumberOfLoci);
           WritePlotterFiles(p, state, e.MaxX, e.MinX, e.MaxY, e.MinY);
         } else {
           p.console.ClrScr();

@@ -138,10 +138,10 @@ void Analysis(Json& j, const LocusAnalysis& a) {
   j.Close('}');
 }
 
-std::size_t RowCount(const LocusResults& r) { return std::min(r.Rows.size(), r.Gains.size()); }
+std::size_t RowCount(const LocusRecord& r) { return std::min(r.Rows.size(), r.Gains.size()); }
 
 // The locus rows [from, to) as elements of the list "loci".
-std::string LociRows(const LocusResults& r, std::size_t from, std::size_t to) {
+std::string LociRows(const LocusRecord& r, std::size_t from, std::size_t to) {
   Json j;
   std::size_t points = 0;
   for (std::size_t i = from; i < to; ++i) points += r.Rows[i].size() + 1;
@@ -162,7 +162,7 @@ std::string LociRows(const LocusResults& r, std::size_t from, std::size_t to) {
 // The rows in `parts` pieces of about equal length, all but the first
 // written on threads of their own (or in turn where none can be started);
 // empty pieces left out.
-std::vector<std::string> LociPieces(const LocusResults& r, int parts) {
+std::vector<std::string> LociPieces(const LocusRecord& r, int parts) {
   const std::size_t rows = RowCount(r);
   const std::size_t n = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(parts, 1)), 1,
                                                 std::max<std::size_t>(rows, 1));
@@ -180,7 +180,7 @@ std::vector<std::string> LociPieces(const LocusResults& r, int parts) {
 
 }  // namespace
 
-std::string ResultsJson(const LocusResults& r) {
+std::string ResultsJson(const LocusRecord& r) {
   // A piece of some thousand locus points is worth a thread; more than
   // four gain little.
   std::size_t points = 0;
@@ -189,7 +189,7 @@ std::string ResultsJson(const LocusResults& r) {
   return ResultsJson(r, static_cast<int>(std::min<std::size_t>({points / 1000 + 1, 4, cores})));
 }
 
-std::string ResultsJson(const LocusResults& r, int parts) {
+std::string ResultsJson(const LocusRecord& r, int parts) {
   Json j;
   // A locus point takes some 45 characters, the rest a few thousand.
   std::size_t points = 0;
@@ -205,7 +205,7 @@ std::string ResultsJson(const LocusResults& r, int parts) {
   j.Key("loci").Raw(std::to_string(r.NumberOfLoci));
   j.Key("gain_exponent").Number(r.GainExponent);
   j.Key("unit_circle").Bool(r.UnitCircle);
-  j.Key("aspect").String(r.ForcedAspect ? "forced" : "variable");
+  j.Key("aspect").String(r.PrinterAspect ? "forced" : "variable");
   j.Close('}');
   j.Key("poles").Open('[');
   for (const Complex& p : r.Poles) j.Point(p);

@@ -20,11 +20,11 @@
 
 namespace tarq {
 
-std::string ResultsJson(const LocusResults& results);
+std::string ResultsJson(const LocusRecord& results);
 
 // The same text with the locus rows written in `parts` pieces side by
 // side, each on a thread of its own (a long locus table holds thousands of
 // numbers, and the shortest form of an extended one is slow to find).
-std::string ResultsJson(const LocusResults& results, int parts);
+std::string ResultsJson(const LocusRecord& results, int parts);
 
 }  // namespace tarq

@@ -32,8 +32,7 @@ void WriteLocusListing(Platform& p, const ProgramState& state) {
     console.Write("                  " + name + " exists. Overwrite ? (y/n) ");
     if (!YesKey(p.keyboard)) return;
   }
-  std::vector<std::string> lines = LocusListingLines(
-      state.Loci, state.BranchCount, state.Set.NumberOfLoci, state.ZeroList, state.ZeroCount);
+  std::vector<std::string> lines = LocusListingLines(state.Result, state.Set.NumberOfLoci);
   if (FileResult r = files.WriteLines(name, lines); !r)
     FileMessage(console, p.keyboard, "Cannot write " + name + ": " + r.Error);
 }

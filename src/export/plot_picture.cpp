@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/console.h"
-#include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/graphics_display.h"
 #include "platform/png_memory.h"
@@ -158,27 +156,22 @@ std::string Arc(const DrawCall& c) {
 
 }  // namespace
 
-std::optional<PlotPicture> DrawPlotPicture(const ProgramState& state, const Environment& env,
-                                           std::string& error) {
+std::optional<PlotPicture> DrawPlotPicture(const LocusResult& loci, const Settings& set,
+                                           const Environment& env, std::string& error) {
   Offscreen display;
   Graphics g(env, &display);
-  Console console;
   PlotPicture picture;
   // A call a locus point, two a pole, and some hundred for the frame, the
   // axes and their labels.
-  const std::size_t points = static_cast<std::size_t>(std::max(0, state.Set.NumberOfLoci) + 3) *
-                             static_cast<std::size_t>(std::max(0, state.BranchCount));
-  picture.Drawing.reserve(points + static_cast<std::size_t>(std::max(0, state.ZeroCount)) + 256);
+  const std::size_t points = static_cast<std::size_t>(std::max(0, set.NumberOfLoci) + 3) *
+                             static_cast<std::size_t>(std::max(0, loci.BranchCount));
+  picture.Drawing.reserve(points + static_cast<std::size_t>(std::max(0, loci.ZeroCount)) + 256);
   g.RecordInto(&picture.Drawing);
-  try {
-    DrawPlot(g, console, state);
-  } catch (const ProgramExit&) {
-    // The graphics start-up failed and wrote its one line on the text
-    // screen, where the calculation's messages would be.
-    error = console.RowText(console.CursorRow() > 1 ? console.CursorRow() - 1 : 1);
-    while (!error.empty() && error.back() == ' ') error.pop_back();
+  if (GraphicsStart start = OpenPlotScreen(g); !start) {
+    error = start.Failure;
     return std::nullopt;
   }
+  DrawPlot(g, loci, set);
   g.RecordInto(nullptr);
   picture.Pixels = g.TakeScreen();
   return picture;

@@ -18,11 +18,11 @@ struct PlotPicture {
   DrawingRecord Drawing;
 };
 
-// The picture the graphics screen shows for the state's last calculation
-// and settings, on the adapter that TARQ_ADAPTER in `env` names. Empty, with
+// The picture the graphics screen shows for a calculation and its
+// settings, on the adapter that TARQ_ADAPTER in `env` names. Empty, with
 // the graphics kernel's reason in `error`, when no screen can be opened.
-std::optional<PlotPicture> DrawPlotPicture(const ProgramState& state, const Environment& env,
-                                           std::string& error);
+std::optional<PlotPicture> DrawPlotPicture(const LocusResult& loci, const Settings& set,
+                                           const Environment& env, std::string& error);
 
 // A two-colour indexed PNG of the pixels: black background, white drawing.
 std::string PlotPng(const PlotPicture& picture);

@@ -88,18 +88,29 @@ void PlotterAxes(Float MaxX, Float MinX, Float MaxY, Float MinY, AxisLine& x, Ax
   y.Digits = ExponentDigits(e);
 }
 
-FileResult WriteCommandFile(FileSystem& files, const std::string& base, const AxisLine& x,
-                            const AxisLine& y) {
-  const std::string commandName = base + ".PLT";
-  if (files.SameFile(commandName, PlotterTemplate))
-    return FileResult::Failure(commandName + " is the template itself");
+bool IsPlotterTemplate(FileSystem& files, const std::string& base) {
+  return files.SameFile(base + ".PLT", PlotterTemplate);
+}
+
+FileResult ReadCommandFile(FileSystem& files, const std::string& base, const AxisLine& x,
+                           const AxisLine& y, std::string& text) {
   CommandFileText command(base, x, y);
   FileResult read = files.ReadEachLine(PlotterTemplate, MaxTemplateLineLength,
                                        [&](std::string_view line) { return command.Take(line); });
   if (read && !command.Refusal().empty()) read = FileResult::Failure(command.Refusal());
-  if (!read)
+  if (read) text = command.Text();
+  return read;
+}
+
+FileResult WriteCommandFile(FileSystem& files, const std::string& base, const AxisLine& x,
+                            const AxisLine& y) {
+  const std::string commandName = base + ".PLT";
+  if (IsPlotterTemplate(files, base))
+    return FileResult::Failure(commandName + " is the template itself");
+  std::string text;
+  if (FileResult read = ReadCommandFile(files, base, x, y, text); !read)
     return FileResult::Failure("Cannot read " + std::string(PlotterTemplate) + ": " + read.Error);
-  if (FileResult r = files.WriteText(commandName, command.Text()); !r)
+  if (FileResult r = files.WriteText(commandName, text); !r)
     return FileResult::Failure("Cannot write " + commandName + ": " + r.Error);
   return {};
 }
@@ -137,7 +148,7 @@ void WritePlotterFiles(Platform& p, const ProgramState& state, Float MaxX, Float
   };
 
   const std::string commandName = base + ".PLT";
-  if (withCommandFile && files.SameFile(commandName, PlotterTemplate)) {
+  if (withCommandFile && IsPlotterTemplate(files, base)) {
     failed(commandName + " is the template itself; KALDO command file not written.");
     withCommandFile = false;
   }
@@ -146,8 +157,7 @@ void WritePlotterFiles(Platform& p, const ProgramState& state, Float MaxX, Float
     if (FileResult r = WriteCommandFile(files, base, x, y); !r) return failed(r.Error);
   }
 
-  const PlotterData data = PlotterDataLines(state.Loci, state.BranchCount, state.Set.NumberOfLoci,
-                                            state.ZeroList, state.ZeroCount);
+  const PlotterData data = PlotterDataLines(state.Result, state.Set.NumberOfLoci);
   auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
     FileResult r = files.WriteLines(name, lines);
     if (!r) failed("Cannot write " + name + ": " + r.Error);

@@ -27,6 +27,14 @@ void PlotterAxes(Float MaxX, Float MinX, Float MaxY, Float MinY, AxisLine& x, Ax
 FileResult WriteCommandFile(FileSystem& files, const std::string& base, const AxisLine& x,
                             const AxisLine& y);
 
+// True when the command file of `base` would be the template itself.
+bool IsPlotterTemplate(FileSystem& files, const std::string& base);
+
+// The command file's text for `base` from the template, read a line at a
+// time; a template that cannot be read or is refused gives the reason.
+FileResult ReadCommandFile(FileSystem& files, const std::string& base, const AxisLine& x,
+                           const AxisLine& y, std::string& text);
+
 // The dialog and the four files. Changes no state.
 void WritePlotterFiles(Platform& p, const ProgramState& state, Float MaxX, Float MinX, Float MaxY,
                        Float MinY);

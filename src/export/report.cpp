@@ -60,7 +60,7 @@ std::string GainRange(const GainInterval& g) {
 
 }  // namespace
 
-std::string AnalysisReport(const LocusResults& r, bool z) {
+std::string AnalysisReport(const LocusRecord& r, bool z) {
   const LocusAnalysis& a = r.Analysis;
   const char v = z ? 'z' : 's';
   std::string out;

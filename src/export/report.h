@@ -11,6 +11,6 @@
 
 namespace tarq {
 
-std::string AnalysisReport(const LocusResults& results, bool z);
+std::string AnalysisReport(const LocusRecord& results, bool z);
 
 }  // namespace tarq

@@ -18,13 +18,13 @@
 
 namespace tarq {
 
-struct LocusResults {
+struct LocusRecord {
   RealPoly Numerator, Denominator;  // constant term first
   Float GainLimit = 1;
   int NumberOfLoci = 45;
   Float GainExponent = 1.9;
   bool UnitCircle = false;
-  bool ForcedAspect = true;
+  bool PrinterAspect = true;  // true: forced 1:1
 
   std::vector<Float> Gains;
   std::vector<std::vector<std::optional<Complex>>> Rows;

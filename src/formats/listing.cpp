@@ -16,9 +16,10 @@ std::string ComplexLine(const Complex& z) {
 
 bool HoldsRoot(const Complex& z) { return !std::isnan(z.Re) && !std::isnan(z.Im); }
 
-std::vector<std::string> LocusListingLines(const LocusTable& table, int branchCount,
-                                           int numberOfLoci, const ComplexVector& zeros,
-                                           int zeroCount) {
+std::vector<std::string> LocusListingLines(const LocusResult& loci, int numberOfLoci) {
+  const LocusTable& table = loci.Rows;
+  const int branchCount = loci.BranchCount, zeroCount = loci.ZeroCount;
+  const ComplexVector& zeros = loci.Zeros;
   const int rows = std::clamp(numberOfLoci, 0, MaxLocusRows - 1);
   std::vector<std::string> lines;
   for (int j = 1; j <= std::clamp(branchCount, 0, MaxOrder); ++j)

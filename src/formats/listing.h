@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/locus.h"
 #include "numeric/transfer_function.h"
 
 namespace tarq {
@@ -22,8 +23,7 @@ std::string ComplexLine(const Complex& z);
 // False for a table entry that holds no root.
 bool HoldsRoot(const Complex& z);
 
-std::vector<std::string> LocusListingLines(const LocusTable& table, int branchCount,
-                                           int numberOfLoci, const ComplexVector& zeros,
-                                           int zeroCount);
+// The listing of a calculation's rows 0..numberOfLoci.
+std::vector<std::string> LocusListingLines(const LocusResult& loci, int numberOfLoci);
 
 }  // namespace tarq

@@ -53,8 +53,10 @@ bool CommandFileText::Take(std::string_view templateLine) {
   return true;
 }
 
-PlotterData PlotterDataLines(const LocusTable& table, int branchCount, int numberOfLoci,
-                             const ComplexVector& zeros, int zeroCount) {
+PlotterData PlotterDataLines(const LocusResult& loci, int numberOfLoci) {
+  const LocusTable& table = loci.Rows;
+  const int branchCount = loci.BranchCount, zeroCount = loci.ZeroCount;
+  const ComplexVector& zeros = loci.Zeros;
   const int rows = std::clamp(numberOfLoci, 0, MaxLocusRows - 1);
   const int branches = std::clamp(branchCount, 0, MaxOrder);
   PlotterData data;

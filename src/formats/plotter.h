@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "formats/text_lines.h"
+#include "numeric/locus.h"
 #include "numeric/transfer_function.h"
 
 namespace tarq {
@@ -68,7 +69,6 @@ std::string PlotterBaseName(const std::string& typed);
 struct PlotterData {
   std::vector<std::string> Poles, Loci, Zeros;
 };
-PlotterData PlotterDataLines(const LocusTable& table, int branchCount, int numberOfLoci,
-                             const ComplexVector& zeros, int zeroCount);
+PlotterData PlotterDataLines(const LocusResult& loci, int numberOfLoci);
 
 }  // namespace tarq

@@ -78,6 +78,12 @@ mode_t CreationMode() {
 
 }  // namespace
 
+std::string VisibleName(const std::string& name) {
+  std::string shown;
+  for (unsigned char c : name) shown.push_back(c < 32 || c == 127 ? '?' : static_cast<char>(c));
+  return shown;
+}
+
 bool MatchesMask(std::string_view name, std::string_view mask) {
   if (mask == "*.*") return true;
   std::string_view nb, ne, mb, me;

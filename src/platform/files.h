@@ -69,6 +69,11 @@ using LineTaker = std::function<bool(std::string_view line)>;
 // "*.*" matches every name.
 bool MatchesMask(std::string_view name, std::string_view mask);
 
+// A name with every byte that is a control code shown as "?": a name from
+// a directory anyone may write to never reaches a screen or a terminal
+// with control codes in it.
+std::string VisibleName(const std::string& name);
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -4,7 +4,6 @@
 
 #include "build.h"
 #include "numeric/numtext.h"
-#include "plot/graphics_start.h"
 
 namespace tarq {
 
@@ -140,17 +139,13 @@ void FitPrinterAspect(PlotWindow& w, Float maxX, Float maxY, int printMode, bool
   }
 }
 
-PlotWindow ComputeWindow(Graphics& g, Console& console, const ProgramState& state) {
-  const Settings& set = state.Set;
-  const Extents ex = FindExtents(state.Loci, state.BranchCount, set.NumberOfLoci);
+PlotWindow ComputeWindow(const LocusResult& loci, const Settings& set, Float maxX, Float maxY) {
+  const Extents ex = FindExtents(loci.Rows, loci.BranchCount, set.NumberOfLoci);
   PlotWindow w = WindowFromExtents(ex, set.PrinterAspect ? 1 : 2);
-  int adapter = 0;
-  InitGraphics(g, console, adapter);
-  g.SetTextStyle(gfx::SmallFont, gfx::HorizDir, adapter == gfx::Cga ? 2 : 4);
   if (set.PrinterAspect)
-    FitPrinterAspect(w, g.MaxX(), g.MaxY(), set.PrintMode, set.Orientation);
+    FitPrinterAspect(w, maxX, maxY, set.PrintMode, set.Orientation);
   else
-    FitVariable(w, g.MaxX(), g.MaxY());
+    FitVariable(w, maxX, maxY);
   return w;
 }
 

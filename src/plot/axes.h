@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/graphics.h"
 #include "plot/extents.h"
 #include "state/program_state.h"
@@ -43,9 +42,9 @@ std::string TickLabel(Float value, int e, Axis axis);
 // `passes` times; a window without any real span gets one.
 PlotWindow WindowFromExtents(const Extents& extents, int passes);
 
-// Opens the graphics screen (ending the program when it cannot) and
-// computes the window and scales for the settings.
-PlotWindow ComputeWindow(Graphics& g, Console& console, const ProgramState& state);
+// The window and scales of a calculation's plot on a screen of maxX by
+// maxY pixels, for the settings.
+PlotWindow ComputeWindow(const LocusResult& loci, const Settings& set, Float maxX, Float maxY);
 
 // The scales for an open screen of maxX by maxY.
 void FitVariable(PlotWindow& w, Float maxX, Float maxY);

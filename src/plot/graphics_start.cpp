@@ -1,19 +1,6 @@
 #include "plot/graphics_start.h"
 
-#include <string>
-
-#include "platform/exit.h"
-
 namespace tarq {
-
-namespace {
-
-[[noreturn]] void GraphicsFailure(Console& console, const std::string& what, int code) {
-  WriteMessageLine(console, what + Graphics::ErrorText(code));
-  EndProgram(1);
-}
-
-}  // namespace
 
 void WriteMessageLine(Console& console, const std::string& text) {
   if (console.CursorCol() > 1 && console.At(console.CursorCol() - 1, console.CursorRow()).Ch != ' ')
@@ -21,7 +8,7 @@ void WriteMessageLine(Console& console, const std::string& text) {
   console.WriteLn(text);
 }
 
-void InitGraphics(Graphics& g, Console& console, int& adapter) {
+GraphicsStart OpenPlotScreen(Graphics& g) {
   struct Registration {
     gfx::Driver Driver;
     const char* Name;
@@ -31,16 +18,22 @@ void InitGraphics(Graphics& g, Console& console, int& adapter) {
       {gfx::Driver::HercDriver, "Herc"},      {gfx::Driver::AttDriver, "AT&T"},
       {gfx::Driver::Pc3270Driver, "PC 3270"},
   };
+  GraphicsStart start;
+  auto failed = [&](const std::string& what, int code) {
+    start.Failure = what + Graphics::ErrorText(code);
+    return start;
+  };
   for (const Registration& r : kDrivers)
-    if (g.RegisterDriver(r.Driver) < 0)
-      GraphicsFailure(console, std::string(r.Name) + ": ", g.Result());
-  if (g.RegisterSmallFont() < 0) GraphicsFailure(console, "Small: ", g.Result());
-  adapter = gfx::Detect;
+    if (g.RegisterDriver(r.Driver) < 0) return failed(std::string(r.Name) + ": ", g.Result());
+  if (g.RegisterSmallFont() < 0) return failed("Small: ", g.Result());
+  start.Adapter = gfx::Detect;
   int mode = 0;
-  g.Init(adapter, mode, "..");
-  int result = g.Result();
-  if (result != gfx::Ok) GraphicsFailure(console, "Graphics system error: ", result);
+  g.Init(start.Adapter, mode, "..");
+  if (const int result = g.Result(); result != gfx::Ok)
+    return failed("Graphics system error: ", result);
   g.Clear();
+  g.SetTextStyle(gfx::SmallFont, gfx::HorizDir, start.Adapter == gfx::Cga ? 2 : 4);
+  return start;
 }
 
 }  // namespace tarq

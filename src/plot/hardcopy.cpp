@@ -4,9 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/exit.h"
 #include "platform/printer.h"
-#include "plot/graphics_start.h"
 #include "plot/print_bands.h"
 
 namespace tarq {
@@ -69,12 +67,7 @@ class Sender {
 
 PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal) {
   const char letter = BitImageLetter(mode);
-  if (letter == 0) {
-    g.Close();
-    WriteMessageLine(
-        p.console, "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI ");
-    EndProgram(0);
-  }
+  if (letter == 0) return {.Ok = false, .Error = {}, .InvalidMode = true};
   Sender out(p.printer, p.keyboard, p.clock);
   const PrintFormat format{letter, horizontal};
   const int bands = BandCount(g.Screen(), horizontal);

@@ -11,8 +11,13 @@ namespace tarq {
 
 struct PrintResult {
   bool Ok = true;
-  std::string Error;  // what failed, when the printer could not take the stream
+  std::string Error;         // what failed, when the printer could not take the stream
+  bool InvalidMode = false;  // the mode is none of the four: nothing was sent
 };
+
+// The line an invalid print mode ends the program with.
+inline constexpr const char* InvalidPrintModeText =
+    "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI ";
 
 // A printer that takes no byte for this long is at fault.
 inline constexpr int PrinterTimeoutMs = 10000;
@@ -22,7 +27,8 @@ inline constexpr int PrinterTimeoutMs = 10000;
 // columns; a printer device gets 10 ms before each turned band's line
 // feed. ESC between bands cancels with a line on the paper; ESC while the
 // printer takes nothing cancels at once, the rest unsent. An invalid mode
-// closes the screen and ends the program. A printer fault, or a printer
+// sends nothing and says so (the plot then ends the program with
+// InvalidPrintModeText). A printer fault, or a printer
 // that takes no byte for PrinterTimeoutMs by the platform's clock, stops
 // the printout and is returned; the screen stays open.
 [[nodiscard]] PrintResult PrintHardcopy(Graphics& g, Platform& p, int mode, bool horizontal);

@@ -52,11 +52,10 @@ void DrawUnitCircle(Graphics& g, const PlotWindow& w) {
               static_cast<double>(w.ScaleX), static_cast<double>(-w.ScaleY));
 }
 
-void DrawRoots(Graphics& g, const LocusTable& loci, int branches, int rows,
-               const ComplexVector& zeros, int zeroCount, int lociSize, const PlotWindow& w) {
-  for (int j = 1; j <= branches && j <= MaxOrder; ++j) {
+void DrawRoots(Graphics& g, const LocusResult& loci, int rows, int lociSize, const PlotWindow& w) {
+  for (int j = 1; j <= loci.BranchCount && j <= MaxOrder; ++j) {
     for (int i = 0; i <= rows && i < MaxLocusRows; ++i) {
-      const Complex& z = loci[i][j];
+      const Complex& z = loci.Rows[i][j];
       if (!IsFiniteRoot(z)) continue;
       const int x = ToScreen(z.Re, w.ScaleX, w.OffsetX), y = ToScreen(z.Im, w.ScaleY, w.OffsetY);
       if (i == 0)
@@ -65,27 +64,26 @@ void DrawRoots(Graphics& g, const LocusTable& loci, int branches, int rows,
         g.Circle(x, y, lociSize);
     }
   }
-  for (int k = std::min(zeroCount, MaxOrder); k >= 1; --k) {
-    if (!IsFiniteRoot(zeros[k])) continue;
-    DrawZeroMark(g, ToScreen(zeros[k].Re, w.ScaleX, w.OffsetX),
-                 ToScreen(zeros[k].Im, w.ScaleY, w.OffsetY), 10);
+  for (int k = std::min(loci.ZeroCount, MaxOrder); k >= 1; --k) {
+    const Complex& z = loci.Zeros[k];
+    if (!IsFiniteRoot(z)) continue;
+    DrawZeroMark(g, ToScreen(z.Re, w.ScaleX, w.OffsetX), ToScreen(z.Im, w.ScaleY, w.OffsetY), 10);
   }
 }
 
-PlotWindow DrawPlot(Graphics& g, Console& console, const ProgramState& state) {
-  const Settings& set = state.Set;
-  PlotWindow w = ComputeWindow(g, console, state);
+PlotWindow DrawPlot(Graphics& g, const LocusResult& loci, const Settings& set) {
+  PlotWindow w = ComputeWindow(loci, set, g.MaxX(), g.MaxY());
   g.Rectangle(0, 0, g.MaxX(), g.MaxY());
   if (set.UnitCircle) DrawUnitCircle(g, w);
   DrawAxes(g, w, set.AxisLineType);
-  DrawRoots(g, state.Loci, state.BranchCount, set.NumberOfLoci, state.ZeroList, state.ZeroCount,
-            set.LociSize, w);
+  DrawRoots(g, loci, set.NumberOfLoci, set.LociSize, w);
   return w;
 }
 
-void PlotLoci(Platform& p, ProgramState& state) {
+PlotEnd PlotLoci(Platform& p, ProgramState& state) {
   Graphics g(p.env, &p.display);
-  const PlotWindow window = DrawPlot(g, p.console, state);
+  if (GraphicsStart start = OpenPlotScreen(g); !start) return PlotEnd::Ending(1, start.Failure);
+  const PlotWindow window = DrawPlot(g, state.Result, state.Set);
   // The gain under the pointer, where the display can follow one.
   const LocusReadout readout(state, window);
   g.SetPointerReadout(&readout);
@@ -95,6 +93,7 @@ void PlotLoci(Platform& p, ProgramState& state) {
   if (k == 'p' || k == 'P')
     printed = PrintHardcopy(g, p, state.Set.PrintMode, state.Set.Orientation);
   g.Close();
+  if (printed.InvalidMode) return PlotEnd::Ending(0, InvalidPrintModeText);
   if (!printed.Ok) {
     const std::string line = "Printer error: " + printed.Error;
     // The message keeps to one row: one that would run past the window's
@@ -104,6 +103,7 @@ void PlotLoci(Platform& p, ProgramState& state) {
     WriteMessageLine(p.console, line);
     WaitForKey(p.keyboard);
   }
+  return {};
 }
 
 }  // namespace tarq

@@ -90,17 +90,17 @@ LocusReadout::LocusReadout(const ProgramState& state, const PlotWindow& w)
                       static_cast<double>(z.Im * w.ScaleY + w.OffsetY), z, gain, kind};
   };
   if (!state.LociValid) return;
+  const LocusResult& loci = state.Result;
   const int rows = std::clamp(state.Set.NumberOfLoci, 1, MaxLocusRows - 1);
   for (int i = 0; i <= rows; ++i) {
     const Float gain = ScheduledGain(state.GainLimit, state.Set.GainExponent, i, rows);
-    for (int j = 1; j <= state.BranchCount && j <= MaxOrder; ++j)
-      if (Finite(state.Loci[i][j]))
-        points_.push_back(screen(state.Loci[i][j],
+    for (int j = 1; j <= loci.BranchCount && j <= MaxOrder; ++j)
+      if (Finite(loci.Rows[i][j]))
+        points_.push_back(screen(loci.Rows[i][j],
                                  i == 0 ? LocusPoint::Kind::Pole : LocusPoint::Kind::Locus, gain));
   }
-  for (int k = 1; k <= state.ZeroCount && k <= MaxOrder; ++k)
-    if (Finite(state.ZeroList[k]))
-      points_.push_back(screen(state.ZeroList[k], LocusPoint::Kind::Zero, 0));
+  for (int k = 1; k <= loci.ZeroCount && k <= MaxOrder; ++k)
+    if (Finite(loci.Zeros[k])) points_.push_back(screen(loci.Zeros[k], LocusPoint::Kind::Zero, 0));
 }
 
 std::string LocusReadout::Describe(double x, double y, double radius) const {

@@ -31,12 +31,6 @@ void Bell(Console& console) { console.Write("\a"); }
 
 }  // namespace
 
-std::string VisibleName(const std::string& name) {
-  std::string shown;
-  for (unsigned char c : name) shown.push_back(c < 32 || c == 127 ? '?' : static_cast<char>(c));
-  return shown;
-}
-
 std::string ShownName(const std::string& name) {
   std::string shown = VisibleName(name);
   if (shown.size() > PickNameWidth)

@@ -79,9 +79,6 @@ void PickFromList(Console& console, Keyboard& keyboard, int left, int top, int v
 // Dir is spec up to and with its last "/", "\" or ":"; mask the rest.
 void SplitFileSpec(const std::string& spec, std::string& dir, std::string& mask);
 
-// A name with every byte that is a control code shown as "?".
-std::string VisibleName(const std::string& name);
-
 // A name as the list shows it: bytes that are control codes become "?",
 // and a name longer than 12 characters keeps its first 6 and last 5 with
 // a "~" between them.

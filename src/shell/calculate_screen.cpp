@@ -49,18 +49,9 @@ void Refuse(Platform& p, const char* text) {
 }  // namespace
 
 bool CalculateLoci(Platform& p, ProgramState& state) {
-  switch (CheckCalculation(state)) {
-    case LocusStatus::NoTransferFunction:
-      Refuse(p, "No transfer function available, use ENTER first");
-      return false;
-    case LocusStatus::DenominatorOrderZero:
-      Refuse(p, "Denominator order must be at least 1 for a root locus.");
-      return false;
-    case LocusStatus::NumeratorAboveDenominator:
-      Refuse(p, "Numerator order must not exceed denominator.");
-      return false;
-    default:
-      break;
+  if (const char* refusal = CalculationRefusal(CheckCalculation(state))) {
+    Refuse(p, refusal);
+    return false;
   }
   Console& console = p.console;
   console.Write("Calculations can take some time. Gain will go to " +

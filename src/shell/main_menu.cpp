@@ -43,6 +43,15 @@ void DrawItems(Console& console, int choice) {
   console.GotoXY(17, 10 + choice);
 }
 
+// Shows the plot; a plot that ends the program leaves its last line on
+// the text screen.
+void ShowPlot(Platform& p, ProgramState& state) {
+  const PlotEnd end = PlotLoci(p, state);
+  if (!end.EndsProgram) return;
+  WriteMessageLine(p.console, end.LastLine);
+  EndProgram(end.ExitCode);
+}
+
 // Acts on the chosen item and moves the highlight as the item asks.
 void DoMenuItem(Platform& p, ProgramState& state) {
   Console& console = p.console;
@@ -59,13 +68,13 @@ void DoMenuItem(Platform& p, ProgramState& state) {
       break;
     case 3:
       console.GotoXY(10, 10);
-      if (CalculateLoci(p, state) && state.TfDefined) PlotLoci(p, state);
+      if (CalculateLoci(p, state) && state.TfDefined) ShowPlot(p, state);
       state.MenuChoice += 1;
       break;
     case 4:
       console.GotoXY(10, 10);
       if (state.LociValid) {
-        PlotLoci(p, state);
+        ShowPlot(p, state);
       } else {
         console.Write("Calculations must be done first");
         WaitForKey(p.keyboard);
@@ -124,7 +133,7 @@ void ReadStartFile(Platform& p, ProgramState& state, const std::string& file) {
   p.console.ClrScr();
   p.console.GotoXY(1, 10);
   ReadTfFileNamed(p, state, file);
-  if (state.TfDefined) state.MenuChoice = 3;
+  if (state.TfDefined) state.MenuChoice = CalcAndPlotItem;
 }
 
 int RunTarqOn(Platform& p, ProgramState& state, const std::string& startFile) {

@@ -9,21 +9,39 @@ LocusStatus CheckCalculation(const ProgramState& state) {
   return CheckLocusInput(state.Tf);
 }
 
-LocusInput CalculationInput(const ProgramState& state) {
+const char* CalculationRefusal(LocusStatus status) {
+  switch (status) {
+    case LocusStatus::NoTransferFunction:
+      return "No transfer function available, use ENTER first";
+    case LocusStatus::DenominatorOrderZero:
+      return "Denominator order must be at least 1 for a root locus.";
+    case LocusStatus::NumeratorAboveDenominator:
+      return "Numerator order must not exceed denominator.";
+    default:
+      return nullptr;
+  }
+}
+
+LocusInput CalculationInput(const TransferFunction& tf, Float gainLimit, const Settings& set,
+                            Complex seed) {
   return LocusInput{
-      .Tf = state.Tf,
-      .GainLimit = state.GainLimit,
-      .Schedule = {.NumberOfLoci = state.Set.NumberOfLoci, .GainExponent = state.Set.GainExponent},
-      .Seed = state.RootSeed,
+      .Tf = tf,
+      .GainLimit = gainLimit,
+      .Schedule = {.NumberOfLoci = set.NumberOfLoci, .GainExponent = set.GainExponent},
+      .Seed = seed,
   };
+}
+
+LocusInput CalculationInput(const ProgramState& state) {
+  return CalculationInput(state.Tf, state.GainLimit, state.Set, state.RootSeed);
 }
 
 void StoreCalculation(ProgramState& state, const LocusResult& result) {
   if (!RanToEnd(result.Status)) return;
-  std::copy_n(result.Rows.begin(), result.LastRow + 1, state.Loci.begin());
-  state.BranchCount = result.BranchCount;
-  state.ZeroList = result.Zeros;
-  state.ZeroCount = result.ZeroCount;
+  const LocusTable before = state.Result.Rows;
+  state.Result = result;
+  std::copy(before.begin() + result.LastRow + 1, before.end(),
+            state.Result.Rows.begin() + result.LastRow + 1);
   state.RootSeed = result.Seed;
   state.LociValid = true;
 }

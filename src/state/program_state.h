@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "numeric/locus.h"
 #include "numeric/random.h"
 #include "numeric/transfer_function.h"
 
@@ -23,7 +24,12 @@ struct Settings {
   bool Orientation = true;  // true: horizontal hardcopy
   bool UnitCircle = false;
   bool PrinterAspect = true;  // true: forced 1:1
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
+
+// The settings a run starts with, for the interactive program and the
+// batch mode alike.
+Settings StartUpSettings();
 
 struct ProgramState {
   TransferFunction Tf;
@@ -31,10 +37,9 @@ struct ProgramState {
   bool TfDefined = false;
   bool LociValid = false;
 
-  LocusTable Loci{};
-  int BranchCount = 0;
-  ComplexVector ZeroList{};
-  int ZeroCount = 0;
+  // The last calculation that ran to its end; its rows above LastRow are
+  // those of the calculation before. Meaningful while LociValid.
+  LocusResult Result;
 
   Settings Set;
   int MenuChoice = 2;

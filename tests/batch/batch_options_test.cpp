@@ -27,10 +27,10 @@ TEST(BatchOptions, ValuesAndDefaults) {
   const BatchOptions& o = *p.Options;
   EXPECT_EQ(o.Input, "a.XFR");
   EXPECT_EQ(o.Gain, Float(25));
-  EXPECT_EQ(o.Loci, 100);
-  EXPECT_EQ(o.Exponent, Float(1) / 10);
-  EXPECT_TRUE(o.UnitCircle);
-  EXPECT_EQ(o.ForcedAspect, false);
+  EXPECT_EQ(o.Set.NumberOfLoci, 100);
+  EXPECT_EQ(o.Set.GainExponent, Float(1) / 10);
+  EXPECT_TRUE(o.Set.UnitCircle);
+  EXPECT_FALSE(o.Set.PrinterAspect);
   EXPECT_EQ(o.Csv, "-");
   EXPECT_FALSE(o.Report) << "an output option replaces the default report";
   EXPECT_EQ(o.At, (Complex{-1, 2}));
@@ -38,7 +38,8 @@ TEST(BatchOptions, ValuesAndDefaults) {
   BatchParse bare = ParseBatchOptions(Args("--batch=b.XFR"));
   ASSERT_TRUE(bare.Options);
   EXPECT_TRUE(bare.Options->Report);
-  EXPECT_FALSE(bare.Options->Gain || bare.Options->Loci || bare.Options->ForcedAspect);
+  EXPECT_FALSE(bare.Options->Gain);
+  EXPECT_TRUE(bare.Options->Set == StartUpSettings()) << "the settings are the start-up ones";
 }
 
 TEST(BatchOptions, RefusalsNameTheOption) {

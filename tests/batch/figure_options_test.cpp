@@ -31,7 +31,7 @@ TEST(FigureOptions, ValuesAndDefaults) {
   EXPECT_EQ(f.Options.HeightInches, 3.5);
   EXPECT_EQ(f.Options.Dpi, 300);
   EXPECT_TRUE(f.Options.FillAspect);
-  EXPECT_FALSE(p.Options->ForcedAspect) << "fill leaves the plot's own aspect alone";
+  EXPECT_TRUE(p.Options->Set.PrinterAspect) << "fill leaves the plot's own aspect alone";
   ASSERT_TRUE(f.Options.XLimits && f.Options.YLimits);
   EXPECT_EQ(f.Options.XLimits->X, -3);
   EXPECT_EQ(f.Options.XLimits->Y, 1);

@@ -40,12 +40,11 @@ bool WellFormedField(const std::string& f) {
 }
 
 void ExpectWellFormedListing(const ProgramState& s, const std::string& name) {
-  const std::vector<std::string> lines =
-      LocusListingLines(s.Loci, s.BranchCount, s.Set.NumberOfLoci, s.ZeroList, s.ZeroCount);
+  const std::vector<std::string> lines = LocusListingLines(s.Result, s.Set.NumberOfLoci);
   int held = 0;
-  for (int j = 1; j <= s.BranchCount; ++j)
-    for (int i = 0; i <= s.Set.NumberOfLoci; ++i) held += HoldsRoot(s.Loci[i][j]);
-  for (int j = 1; j <= s.ZeroCount; ++j) held += HoldsRoot(s.ZeroList[j]);
+  for (int j = 1; j <= s.Result.BranchCount; ++j)
+    for (int i = 0; i <= s.Set.NumberOfLoci; ++i) held += HoldsRoot(s.Result.Rows[i][j]);
+  for (int j = 1; j <= s.Result.ZeroCount; ++j) held += HoldsRoot(s.Result.Zeros[j]);
   EXPECT_EQ(lines.size(), static_cast<std::size_t>(held)) << name;
   for (const std::string& line : lines) {
     const std::size_t colon = line.find(" : ");
@@ -61,7 +60,7 @@ void ExpectWellFormedListing(const ProgramState& s, const std::string& name) {
 // something drawn and returns with the screen closed.
 void ExpectPlotDraws(ProgramState s, const std::string& name) {
   PlotPlatform pp({'p'});
-  PlotLoci(pp.platform, s);
+  EXPECT_FALSE(PlotLoci(pp.platform, s).EndsProgram);
   EXPECT_EQ(pp.keyboard.Remaining(), 0u) << name;
   EXPECT_FALSE(pp.display.isOpen) << name;
   ASSERT_EQ(pp.display.shown.size(), 1u) << name;
@@ -95,14 +94,15 @@ TEST(EdgeNumbers, FirstOrderLociAtTheEndsOfTheRange) {
     Quiet q;
     ASSERT_EQ(CalculateOnState(s, q), LocusStatus::Finished) << c.name;
     EXPECT_EQ(q.steps, c.loci + 1) << c.name;
-    EXPECT_EQ(s.BranchCount, 1) << c.name;
-    EXPECT_NEAR(s.Loci[0][1].Re, -1, 1e-12) << c.name;
-    const Complex last = s.Loci[c.loci][1];
+    EXPECT_EQ(s.Result.BranchCount, 1) << c.name;
+    EXPECT_NEAR(s.Result.Rows[0][1].Re, -1, 1e-12) << c.name;
+    const Complex last = s.Result.Rows[c.loci][1];
     EXPECT_NEAR(last.Re, -1 - c.k, std::fabs(1 + c.k) * 1e-12) << c.name;
     EXPECT_NEAR(last.Im, 0, std::fabs(1 + c.k) * 1e-12) << c.name;
     for (int i = 0; i <= c.loci; ++i) {
       // Gains never pass the limit, whatever the exponent does to them.
-      EXPECT_LE(std::fabs(s.Loci[i][1].Re + 1), std::fabs(c.k) * (1 + 1e-12)) << c.name << " " << i;
+      EXPECT_LE(std::fabs(s.Result.Rows[i][1].Re + 1), std::fabs(c.k) * (1 + 1e-12))
+          << c.name << " " << i;
     }
     ExpectWellFormedListing(s, c.name);
     ExpectPlotDraws(s, c.name);
@@ -116,13 +116,13 @@ TEST(EdgeNumbers, DegreeTwentyWithZeroLowerCoefficients) {
   s.Set.NumberOfLoci = 100;
   Quiet q;
   ASSERT_EQ(CalculateOnState(s, q), LocusStatus::Finished);
-  EXPECT_EQ(s.BranchCount, 20);
-  for (int j = 1; j <= 20; ++j) EXPECT_EQ(s.Loci[0][j], (Complex{0, 0})) << j;
+  EXPECT_EQ(s.Result.BranchCount, 20);
+  for (int j = 1; j <= 20; ++j) EXPECT_EQ(s.Result.Rows[0][j], (Complex{0, 0})) << j;
   // s^20 = -k: every root of the last row has modulus k^(1/20).
   const Float radius = std::pow(1E6L, 1.0L / 20);
   for (int j = 1; j <= 20; ++j) {
-    ASSERT_FALSE(IsNoRoot(s.Loci[100][j])) << j;
-    EXPECT_NEAR(std::hypot(s.Loci[100][j].Re, s.Loci[100][j].Im), radius, 1e-6) << j;
+    ASSERT_FALSE(IsNoRoot(s.Result.Rows[100][j])) << j;
+    EXPECT_NEAR(std::hypot(s.Result.Rows[100][j].Re, s.Result.Rows[100][j].Im), radius, 1e-6) << j;
   }
   ExpectWellFormedListing(s, "degree 20");
   ExpectPlotDraws(s, "degree 20");
@@ -135,8 +135,8 @@ TEST(EdgeNumbers, RowsThatOverflowHoldNoRootAndAreLeftOutOfTheListing) {
   s.Set.NumberOfLoci = 20;
   Quiet q;
   ASSERT_TRUE(RanToEnd(CalculateOnState(s, q)));
-  EXPECT_FALSE(IsNoRoot(s.Loci[0][1]));
-  EXPECT_TRUE(IsNoRoot(s.Loci[20][1]));
+  EXPECT_FALSE(IsNoRoot(s.Result.Rows[0][1]));
+  EXPECT_TRUE(IsNoRoot(s.Result.Rows[20][1]));
   EXPECT_FALSE(IsNoRoot(s.RootSeed));
   ExpectWellFormedListing(s, "overflow");
   ExpectPlotDraws(s, "overflow");

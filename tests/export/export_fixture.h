@@ -9,13 +9,13 @@ namespace tarq::test {
 inline void FillResults(ProgramState& s, int branches, int loci, int zeros) {
   s.LociValid = true;
   s.TfDefined = true;
-  s.BranchCount = branches;
+  s.Result.BranchCount = branches;
   s.Set.NumberOfLoci = loci;
   for (int i = 0; i <= loci; ++i)
     for (int j = 1; j <= branches; ++j)
-      s.Loci[i][j] = Complex{-j - Float(i) / 100, Float(j - 1) * i / 10};
-  s.ZeroCount = zeros;
-  for (int j = 1; j <= zeros; ++j) s.ZeroList[j] = Complex{Float(-10 * j), 0};
+      s.Result.Rows[i][j] = Complex{-j - Float(i) / 100, Float(j - 1) * i / 10};
+  s.Result.ZeroCount = zeros;
+  for (int j = 1; j <= zeros; ++j) s.Result.Zeros[j] = Complex{Float(-10 * j), 0};
 }
 
 // The lines of a file's bytes, each of which must end in CR LF.

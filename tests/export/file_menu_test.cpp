@@ -153,7 +153,7 @@ TEST(FileMenu, ExportsAfterACalculation) {
   keys.Up().Enter().Line("RUN1.DAT").Enter();
   ASSERT_TRUE(f.Run(keys, FileMenu));
   EXPECT_EQ(CrLfLines(f.dir.Get("list.txt")).size(), 93u);
-  const Extents e = FindExtents(f.state.Loci, 2, 45);
+  const Extents e = FindExtents(f.state.Result.Rows, 2, 45);
   AxisLine x, y;
   PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
   EXPECT_EQ(CrLfLines(f.dir.Get("RUN1.PLT"))[0], CommandFileLine("@XAXIS", "RUN1", x, y));

@@ -16,6 +16,15 @@ const std::string ZeroField = NeedsExtendedFloat ? " 0.00000000000000E+0000" : "
 const std::string MinusOne = NeedsExtendedFloat ? "-1.00000000000000E+0000" : "-1.0000000000E+00";
 const std::string MinusTen = NeedsExtendedFloat ? "-1.00000000000000E+0001" : "-1.0000000000E+01";
 
+// The listing of the state's rows and zeros with these counts.
+std::vector<std::string> ListingOf(const ProgramState& s, int branches, int numberOfLoci,
+                                   int zeroCount) {
+  LocusResult loci = s.Result;
+  loci.BranchCount = branches;
+  loci.ZeroCount = zeroCount;
+  return LocusListingLines(loci, numberOfLoci);
+}
+
 struct Listing : ScreenFixture {
   bool Write(const Keys& keys) { return Run(keys, WriteLocusListing); }
 };
@@ -23,11 +32,11 @@ struct Listing : ScreenFixture {
 TEST(LocusListing, LayoutOfBranchesAndZeros) {
   ProgramState s;
   FillResults(s, 2, 45, 1);
-  std::vector<std::string> lines = LocusListingLines(s.Loci, 2, 45, s.ZeroList, 1);
+  std::vector<std::string> lines = ListingOf(s, 2, 45, 1);
   ASSERT_EQ(lines.size(), 93u);
   EXPECT_EQ(lines[0], MinusOne + " : " + ZeroField + "     <---- Pole #1");
   EXPECT_EQ(lines[1], ComplexField(-1.01L) + " : " + ZeroField);
-  EXPECT_EQ(lines[46], ComplexLine(s.Loci[0][2]) + "     <---- Pole #2");
+  EXPECT_EQ(lines[46], ComplexLine(s.Result.Rows[0][2]) + "     <---- Pole #2");
   EXPECT_EQ(lines[92], MinusTen + " : " + ZeroField + "     <---- Zero #1");
   for (std::size_t i = 0; i < lines.size(); ++i) {
     bool marked = i == 0 || i == 46 || i == 92;
@@ -35,15 +44,15 @@ TEST(LocusListing, LayoutOfBranchesAndZeros) {
   }
 
   FillResults(s, 1, 4, 3);
-  lines = LocusListingLines(s.Loci, 1, 4, s.ZeroList, 3);
+  lines = ListingOf(s, 1, 4, 3);
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[5].substr(lines[5].size() - 7), "Zero #3");
   EXPECT_EQ(lines[6].substr(lines[6].size() - 7), "Zero #2");
   EXPECT_EQ(lines[7].substr(lines[7].size() - 7), "Zero #1");
 
-  lines = LocusListingLines(s.Loci, 1, 4, s.ZeroList, 0);
+  lines = ListingOf(s, 1, 4, 0);
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines.back(), ComplexLine(s.Loci[4][1]));
+  EXPECT_EQ(lines.back(), ComplexLine(s.Result.Rows[4][1]));
 }
 
 TEST(LocusListing, ZeroRootLineWidthAndEntriesWithoutRoots) {
@@ -52,13 +61,13 @@ TEST(LocusListing, ZeroRootLineWidthAndEntriesWithoutRoots) {
   ProgramState s;
   FillResults(s, 2, 4, 0);
   const Float nan = std::numeric_limits<Float>::quiet_NaN();
-  s.Loci[3][2] = Complex{nan, nan};
-  s.Loci[0][2] = Complex{nan, nan};
-  s.Loci[2][1] = Complex{std::numeric_limits<Float>::infinity(), 0};
-  std::vector<std::string> lines = LocusListingLines(s.Loci, 2, 4, s.ZeroList, 0);
+  s.Result.Rows[3][2] = Complex{nan, nan};
+  s.Result.Rows[0][2] = Complex{nan, nan};
+  s.Result.Rows[2][1] = Complex{std::numeric_limits<Float>::infinity(), 0};
+  std::vector<std::string> lines = ListingOf(s, 2, 4, 0);
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[2].size(), ComplexLine(Complex{0, 0}).size());  // overflow keeps its width
-  EXPECT_EQ(lines[5], ComplexLine(s.Loci[1][2]));                 // no pole line for branch 2
+  EXPECT_EQ(lines[5], ComplexLine(s.Result.Rows[1][2]));          // no pole line for branch 2
 }
 
 TEST(LocusListing, DialogWritesTheFileAsTyped) {
@@ -68,7 +77,7 @@ TEST(LocusListing, DialogWritesTheFileAsTyped) {
   EXPECT_EQ(f.Line(10), "                   Enter the file/path name :");
   ASSERT_TRUE(f.Write(Keys().Line("loci.txt")));
   std::vector<std::string> lines = CrLfLines(f.dir.Get("loci.txt"));
-  EXPECT_EQ(lines, LocusListingLines(f.state.Loci, 2, 45, f.state.ZeroList, 1));
+  EXPECT_EQ(lines, ListingOf(f.state, 2, 45, 1));
 
   // Only the first 40 characters name the file.
   ASSERT_TRUE(f.Write(Keys().Line(std::string(40, 'n') + "IGNORED")));

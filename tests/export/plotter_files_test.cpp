@@ -87,18 +87,18 @@ TEST(PlotterFiles, WritesTheCommandAndDataFiles) {
   ASSERT_EQ(pol.size(), 3u);
   ASSERT_EQ(loc.size(), 135u);
   ASSERT_EQ(zro.size(), 2u);
-  EXPECT_EQ(pol[2], ComplexLine(f.state.Loci[0][3]));
-  EXPECT_EQ(loc[0], ComplexLine(f.state.Loci[1][1]));
-  EXPECT_EQ(loc[45], ComplexLine(f.state.Loci[1][2]));
-  EXPECT_EQ(loc[134], ComplexLine(f.state.Loci[45][3]));
-  EXPECT_EQ(zro[0], ComplexLine(f.state.ZeroList[2]));
-  EXPECT_EQ(zro[1], ComplexLine(f.state.ZeroList[1]));
+  EXPECT_EQ(pol[2], ComplexLine(f.state.Result.Rows[0][3]));
+  EXPECT_EQ(loc[0], ComplexLine(f.state.Result.Rows[1][1]));
+  EXPECT_EQ(loc[45], ComplexLine(f.state.Result.Rows[1][2]));
+  EXPECT_EQ(loc[134], ComplexLine(f.state.Result.Rows[45][3]));
+  EXPECT_EQ(zro[0], ComplexLine(f.state.Result.Zeros[2]));
+  EXPECT_EQ(zro[1], ComplexLine(f.state.Result.Zeros[1]));
   EXPECT_EQ(f.dir.Get("ROOTTARQ.PLT"), Template);
 }
 
 TEST(PlotterFiles, BaseNameWithADirectory) {
   Plotter f;
-  f.state.ZeroCount = 0;
+  f.state.Result.ZeroCount = 0;
   f.dir.Put("ROOTTARQ.PLT", "@POLE\r\n@LOCI\r\n");
   ASSERT_EQ(mkdir((f.dir / "out.d").c_str(), 0755), 0);
   ASSERT_TRUE(f.Write(Keys().Line("out.d/RUN1.X")));

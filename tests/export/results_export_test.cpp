@@ -18,8 +18,8 @@ namespace tarq::test {
 namespace {
 
 // Two branches, two rows; branch 2 has no root in row 1.
-LocusResults Small() {
-  LocusResults r;
+LocusRecord Small() {
+  LocusRecord r;
   r.Numerator = {1};
   r.Denominator = {0, 1, 1};
   r.GainLimit = 0.5;
@@ -55,7 +55,7 @@ TEST(ResultsExport, NumbersRoundTrip) {
 }
 
 TEST(ResultsExport, JsonShape) {
-  LocusResults r = Small();
+  LocusRecord r = Small();
   r.At = GainAt(r.Numerator, r.Denominator, {-0.5, 0.5});
   const std::string j = ResultsJson(r);
   for (const char* part : {
@@ -82,7 +82,7 @@ TEST(ResultsExport, JsonShape) {
 // The locus rows written in pieces side by side join into the same text
 // as written in one, whatever the number of pieces against the rows.
 TEST(ResultsExport, JsonInPiecesIsTheSameText) {
-  LocusResults r = Small();
+  LocusRecord r = Small();
   std::mt19937 random(7);
   std::uniform_real_distribution<double> part(-5, 5);
   r.Gains.clear();
@@ -110,7 +110,7 @@ TEST(ResultsExport, JsonInPiecesIsTheSameText) {
 }
 
 TEST(ResultsExport, ReportShowsThePlaneAsked) {
-  const LocusResults r = Small();
+  const LocusRecord r = Small();
   const std::string s = AnalysisReport(r, false), z = AnalysisReport(r, true);
   EXPECT_NE(s.find("  D(s) = s^2 + s\n"), std::string::npos) << s;
   EXPECT_NE(s.find("Breakaway points:\n  -0.5  at k = 0.25\n"), std::string::npos) << s;

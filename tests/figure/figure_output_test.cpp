@@ -89,13 +89,13 @@ Run Batch(const std::vector<std::string>& args) {
 // The figure as the batch run builds it for the file, and its layout.
 FigureModel ModelOf(const std::string& xfr, bool unitCircle, const FigureOptions& options = {}) {
   PosixFileSystem files;
-  ProgramState state = StartUpState();
+  BatchJob state = StartUpJob();
   std::string error;
   EXPECT_TRUE(ReadSystem(files, xfr, state, error)) << error;
   state.Set.UnitCircle = unitCircle;
   std::string message;
   EXPECT_TRUE(RanToEnd(Calculate(state, message))) << message;
-  LocusResults results = ResultsOf(state);
+  LocusRecord results = RecordOf(state);
   NumberBranches(results);
   return FigureOf(results, options);
 }

@@ -73,8 +73,11 @@ TEST(PlotterFormats, CommandFileTextAndItsLimits) {
 }
 
 TEST(PlotterFormats, DataFilesSplitPolesFromLociAndSkipEmptyEntries) {
-  LocusTable table{};
-  ComplexVector zeros{};
+  LocusResult loci;
+  LocusTable& table = loci.Rows;
+  ComplexVector& zeros = loci.Zeros;
+  loci.BranchCount = 2;
+  loci.ZeroCount = 2;
   const Float nan = std::numeric_limits<Float>::quiet_NaN();
   for (int i = 0; i <= 2; ++i)
     for (int j = 1; j <= 2; ++j) table[i][j] = Complex{Float(-i - 10 * j), Float(i)};
@@ -82,7 +85,7 @@ TEST(PlotterFormats, DataFilesSplitPolesFromLociAndSkipEmptyEntries) {
   zeros[1] = {-1, 0};
   zeros[2] = {-2, 0};
   zeros[3] = {-3, 0};  // beyond the zero count
-  const PlotterData d = PlotterDataLines(table, 2, 2, zeros, 2);
+  const PlotterData d = PlotterDataLines(loci, 2);
   EXPECT_EQ(d.Poles,
             (std::vector<std::string>{ComplexLine(table[0][1]), ComplexLine(table[0][2])}));
   EXPECT_EQ(d.Loci, (std::vector<std::string>{ComplexLine(table[1][1]), ComplexLine(table[2][1]),

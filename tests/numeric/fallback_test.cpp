@@ -138,9 +138,9 @@ TEST(SolveAllRoots, SolvesTheComparisonLociToTheirStatedAccuracy) {
       Float worst = 0;
       for (const Reference::Row& r : ref.rows) {
         if (r.id != sys.id) continue;
-        const Float err = RelativeError(r.roots, s.Loci[r.row], s.Tf.DenOrder);
+        const Float err = RelativeError(r.roots, s.Result.Rows[r.row], s.Tf.DenOrder);
         EXPECT_LE(err, bound) << sys.id << " row " << r.row << ": "
-                              << RootsText(s.Loci[r.row], s.Tf.DenOrder);
+                              << RootsText(s.Result.Rows[r.row], s.Tf.DenOrder);
         worst = std::max(worst, err);
       }
       std::printf("[ accuracy ] fallback locus %s%s: largest relative error %.3g\n", sys.id.c_str(),
@@ -182,9 +182,9 @@ TEST(ComputeLoci, ZerosFoundOnAPerturbedNumeratorArePolishedOnTheNumeratorItself
     void ZeroSearchFailed(int) override { ++failures; }
   } tries;
   ASSERT_EQ(CalculateOnState(s, tries), LocusStatus::Finished);
-  ASSERT_EQ(s.ZeroCount, 20);
-  const Float err = RelativeError(ShiftedTwentiethRoots(), s.ZeroList, 20);
-  EXPECT_LT(err, IsExtendedBuild() ? 1e-17 : 1e-14) << RootsText(s.ZeroList, 20);
+  ASSERT_EQ(s.Result.ZeroCount, 20);
+  const Float err = RelativeError(ShiftedTwentiethRoots(), s.Result.Zeros, 20);
+  EXPECT_LT(err, IsExtendedBuild() ? 1e-17 : 1e-14) << RootsText(s.Result.Zeros, 20);
   std::printf("[ accuracy ] zeros of (s+1)^20-0.5^20 after %d failed tries: %.3g\n", tries.failures,
               static_cast<double>(err));
 }
@@ -198,9 +198,9 @@ TEST(ComputeLoci, RowsOfAnIllConditionedDenominatorAreExact) {
   ProgramState s = Defined({1}, den, 1);
   Quiet quiet;
   ASSERT_EQ(CalculateOnState(s, quiet), LocusStatus::Finished);
-  ASSERT_EQ(s.BranchCount, 20);
-  const Float err = RelativeError(ShiftedTwentiethRoots(), s.Loci[0], 20);
-  EXPECT_LT(err, IsExtendedBuild() ? 1e-17 : 1e-14) << RootsText(s.Loci[0], 20);
+  ASSERT_EQ(s.Result.BranchCount, 20);
+  const Float err = RelativeError(ShiftedTwentiethRoots(), s.Result.Rows[0], 20);
+  EXPECT_LT(err, IsExtendedBuild() ? 1e-17 : 1e-14) << RootsText(s.Result.Rows[0], 20);
 }
 
 TEST(SolveAllRoots, MultipleRootsComeBackWhole) {

@@ -30,24 +30,24 @@ TEST(ComputeLoci, FirstOrderRowsRunFromPoleToGainLimit) {
   Recorder r;
   ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   ASSERT_EQ(r.gains.size(), 46u);
-  EXPECT_EQ(s.BranchCount, 1);
-  EXPECT_EQ(s.ZeroCount, 0);
+  EXPECT_EQ(s.Result.BranchCount, 1);
+  EXPECT_EQ(s.Result.ZeroCount, 0);
   EXPECT_TRUE(s.LociValid);
-  EXPECT_EQ(s.Loci[0][1], (Complex{-1, 0}));
-  EXPECT_NEAR(s.Loci[45][1].Re, -2, 1e-15);
+  EXPECT_EQ(s.Result.Rows[0][1], (Complex{-1, 0}));
+  EXPECT_NEAR(s.Result.Rows[45][1].Re, -2, 1e-15);
   EXPECT_NEAR(r.gains[1], std::pow(1.0 / 45, 1.9), 1e-15);
   for (int i = 0; i <= 45; ++i) {
-    EXPECT_NEAR(s.Loci[i][1].Re, -1 - r.gains[i], 1e-14) << i;
-    EXPECT_TRUE(IsNoRoot(s.Loci[i][2])) << "entries past a row's roots hold no root";
+    EXPECT_NEAR(s.Result.Rows[i][1].Re, -1 - r.gains[i], 1e-14) << i;
+    EXPECT_TRUE(IsNoRoot(s.Result.Rows[i][2])) << "entries past a row's roots hold no root";
   }
-  EXPECT_EQ(s.RootSeed, s.Loci[45][1]);
+  EXPECT_EQ(s.RootSeed, s.Result.Rows[45][1]);
 }
 
 TEST(ComputeLoci, EvenScheduleAndRowsAboveAreKept) {
   ProgramState s = Defined({1}, {1, 1}, 2);
   s.Set.NumberOfLoci = 4;
   s.Set.GainExponent = 1;
-  s.Loci[5][1] = {42, 0};
+  s.Result.Rows[5][1] = {42, 0};
   Recorder r;
   ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
   const Float expected[] = {0, 0.5, 1, 1.5, 2};
@@ -58,7 +58,7 @@ TEST(ComputeLoci, EvenScheduleAndRowsAboveAreKept) {
     EXPECT_EQ(r.completions[i], percent[i]);
   }
   EXPECT_EQ(r.gains[0], 0);
-  EXPECT_EQ(s.Loci[5][1], (Complex{42, 0}));
+  EXPECT_EQ(s.Result.Rows[5][1], (Complex{42, 0}));
 }
 
 TEST(ScheduledGain, OverflowingFormFallsBackToTheRatio) {
@@ -85,12 +85,12 @@ TEST(ComputeLoci, SeedCarriesOverBetweenCalculations) {
   ProgramState s = Defined({1}, {4, 5, 1}, 1);  // poles -1, -4
   Recorder r;
   ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
-  EXPECT_NEAR(s.Loci[0][1].Re, -1, 1e-12);
-  EXPECT_EQ(s.RootSeed, s.Loci[45][1]);
+  EXPECT_NEAR(s.Result.Rows[0][1].Re, -1, 1e-12);
+  EXPECT_EQ(s.RootSeed, s.Result.Rows[45][1]);
   s.RootSeed = {-5, 0};
   ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
-  EXPECT_NEAR(s.Loci[0][1].Re, -4, 1e-12);
-  EXPECT_NEAR(s.Loci[0][2].Re, -1, 1e-12);
+  EXPECT_NEAR(s.Result.Rows[0][1].Re, -4, 1e-12);
+  EXPECT_NEAR(s.Result.Rows[0][2].Re, -1, 1e-12);
 }
 
 TEST(ComputeLoci, TripleRootSeedIsNotFrozen) {
@@ -107,17 +107,18 @@ TEST(ComputeLoci, TripleRootSeedIsNotFrozen) {
     ProgramState s = Defined({1}, tc.den, 10);
     Recorder r;
     ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
-    EXPECT_EQ(s.BranchCount, 3);
+    EXPECT_EQ(s.Result.BranchCount, 3);
     const std::vector<Complex> expected = {
         {tc.shift + c / 2, h}, {tc.shift + c / 2, -h}, {tc.shift - c, 0}};
-    EXPECT_LT(RootSetError(expected, s.Loci[45], 3), 1e-9) << RootsText(s.Loci[45], 3);
+    EXPECT_LT(RootSetError(expected, s.Result.Rows[45], 3), 1e-9)
+        << RootsText(s.Result.Rows[45], 3);
     for (int i = 1; i <= 45; ++i) {
       ComplexVector poly{};
       for (int j = 0; j <= 3; ++j) poly[j] = {tc.den[j] + (j == 0 ? r.gains[i] : 0), 0};
       for (int k = 1; k <= 3; ++k) {
-        ASSERT_FALSE(IsNoRoot(s.Loci[i][k])) << i;
+        ASSERT_FALSE(IsNoRoot(s.Result.Rows[i][k])) << i;
         Complex p{0, 0};
-        for (int j = 3; j >= 0; --j) p = CAdd(CMul(p, s.Loci[i][k]), poly[j]);
+        for (int j = 3; j >= 0; --j) p = CAdd(CMul(p, s.Result.Rows[i][k]), poly[j]);
         EXPECT_LT(CAbs(p), 1e-8 * (1 + r.gains[i])) << "row " << i << " root " << k;
       }
     }
@@ -131,13 +132,13 @@ TEST(ComputeLoci, RowsTheFinderCannotFinishAreSolvedAgain) {
   ProgramState s = Defined({1}, Real(d, 20), 1);
   Recorder r;
   ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
-  EXPECT_EQ(s.BranchCount, 20);
+  EXPECT_EQ(s.Result.BranchCount, 20);
   for (int i = 0; i <= 45; ++i) {
     // Roots of (s + 1)^20 = 0.5^20 - k: on a circle of radius |0.5^20 - k|^(1/20).
     const Float radius = std::pow(std::fabs(std::pow(Float(0.5), 20) - r.gains[i]), Float(0.05));
     for (int k = 1; k <= 20; ++k) {
-      ASSERT_FALSE(IsNoRoot(s.Loci[i][k])) << i << " " << k;
-      EXPECT_NEAR(CAbs(CSub(s.Loci[i][k], {-1, 0})), radius, IsExtendedBuild() ? 1e-5 : 1e-2)
+      ASSERT_FALSE(IsNoRoot(s.Result.Rows[i][k])) << i << " " << k;
+      EXPECT_NEAR(CAbs(CSub(s.Result.Rows[i][k], {-1, 0})), radius, IsExtendedBuild() ? 1e-5 : 1e-2)
           << "row " << i << " root " << k;
     }
   }
@@ -152,12 +153,12 @@ TEST(ComputeLoci, WilkinsonRowsAreCompleteWithSmallBackwardError) {
   ProgramState s = Defined({1}, Real(d, 20), Float(1e19));
   Recorder r;
   ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
-  EXPECT_EQ(s.BranchCount, 20);
+  EXPECT_EQ(s.Result.BranchCount, 20);
   for (int i = 0; i <= 45; ++i) {
     ComplexVector poly = d;
     poly[0].Re = poly[0].Re + r.gains[i];
     for (int k = 1; k <= 20; ++k) {
-      const Complex z = s.Loci[i][k];
+      const Complex z = s.Result.Rows[i][k];
       ASSERT_FALSE(IsNoRoot(z)) << "row " << i << " root " << k;
       Complex p{0, 0};
       Float bound = 0;
@@ -173,14 +174,14 @@ TEST(ComputeLoci, WilkinsonRowsAreCompleteWithSmallBackwardError) {
 TEST(ComputeLoci, CancelledLeadingCoefficientLeavesAnEmptyRow) {
   // (2 - s)/(s + 2): at k = 1 the pole has gone to infinity.
   ProgramState s = Defined({2, -1}, {2, 1}, 1);
-  s.Loci[45][1] = {7, 7};
+  s.Result.Rows[45][1] = {7, 7};
   Recorder r;
   ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
-  EXPECT_EQ(s.BranchCount, 1);
-  EXPECT_TRUE(IsNoRoot(s.Loci[45][1]));
-  EXPECT_FALSE(IsNoRoot(s.Loci[44][1]));
-  EXPECT_EQ(s.ZeroCount, 1);
-  EXPECT_NEAR(s.ZeroList[1].Re, 2, 1e-14);
+  EXPECT_EQ(s.Result.BranchCount, 1);
+  EXPECT_TRUE(IsNoRoot(s.Result.Rows[45][1]));
+  EXPECT_FALSE(IsNoRoot(s.Result.Rows[44][1]));
+  EXPECT_EQ(s.Result.ZeroCount, 1);
+  EXPECT_NEAR(s.Result.Zeros[1].Re, 2, 1e-14);
 }
 
 TEST(ComputeLoci, RefusalsChangeNothing) {
@@ -197,15 +198,15 @@ TEST(ComputeLoci, RefusalsChangeNothing) {
   };
   for (const Case& c : cases) {
     ProgramState s = c.state;
-    s.Loci[0][1] = {3, 3};
-    s.BranchCount = 9;
+    s.Result.Rows[0][1] = {3, 3};
+    s.Result.BranchCount = 9;
     s.RootSeed = {1, 2};
     const ProgramState before = s;
     Recorder r;
     EXPECT_EQ(CalculateOnState(s, r), c.expected);
     EXPECT_TRUE(r.gains.empty());
-    EXPECT_EQ(s.Loci, before.Loci);
-    EXPECT_EQ(s.BranchCount, 9);
+    EXPECT_EQ(s.Result.Rows, before.Result.Rows);
+    EXPECT_EQ(s.Result.BranchCount, 9);
     EXPECT_EQ(s.RootSeed, before.RootSeed);
     EXPECT_FALSE(s.LociValid);
   }
@@ -216,12 +217,12 @@ TEST(ComputeLoci, ZerosOfTheNumerator) {
   ProgramState s = Defined({0, 1}, {2, 3, 1}, 1);
   Recorder r;
   ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
-  EXPECT_EQ(s.ZeroCount, 1);
-  EXPECT_EQ(s.ZeroList[1], (Complex{0, 0}));
+  EXPECT_EQ(s.Result.ZeroCount, 1);
+  EXPECT_EQ(s.Result.Zeros[1], (Complex{0, 0}));
   EXPECT_EQ(s.RootSeed, (Complex{0, 0}));
   s = Defined({15, 8, 1}, {1, 3, 3, 1}, 1);
   ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
-  EXPECT_LT(RootSetError({{-3, 0}, {-5, 0}}, s.ZeroList, s.ZeroCount), 1e-14);
+  EXPECT_LT(RootSetError({{-3, 0}, {-5, 0}}, s.Result.Zeros, s.Result.ZeroCount), 1e-14);
   EXPECT_TRUE(r.failures.empty());
 }
 
@@ -230,10 +231,10 @@ TEST(ComputeLoci, TinyLeadingCoefficientsKeepTheirRoots) {
   ProgramState s = Defined({1, Float(1E-18)}, {1, Float(2E-9), Float(1E-18)}, 1);
   Recorder r;
   ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
-  EXPECT_EQ(s.BranchCount, 2);
-  EXPECT_LT(RootSetError({{-1e9, 0}, {-1e9, 0}}, s.Loci[0], 2), 1e5);
-  EXPECT_EQ(s.ZeroCount, 1);
-  EXPECT_NEAR(s.ZeroList[1].Re, -1e18, 1e6);
+  EXPECT_EQ(s.Result.BranchCount, 2);
+  EXPECT_LT(RootSetError({{-1e9, 0}, {-1e9, 0}}, s.Result.Rows[0], 2), 1e5);
+  EXPECT_EQ(s.Result.ZeroCount, 1);
+  EXPECT_NEAR(s.Result.Zeros[1].Re, -1e18, 1e6);
   EXPECT_TRUE(r.failures.empty());
 }
 
@@ -246,16 +247,16 @@ TEST(ComputeLoci, HugeGainEndsAndLeavesAUsableSeed) {
     EXPECT_TRUE(std::isfinite(s.RootSeed.Re) && std::isfinite(s.RootSeed.Im));
     for (int i = 0; i <= 45; ++i)
       for (int k = 1; k <= MaxOrder; ++k) {
-        const Complex z = s.Loci[i][k];
+        const Complex z = s.Result.Rows[i][k];
         EXPECT_TRUE(IsNoRoot(z) || (std::isfinite(z.Re) && std::isfinite(z.Im)));
       }
     // The next calculation of the run is unharmed.
     s.Tf.NumCoef[0] = {1, 0};
     s.GainLimit = 1;
     ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
-    EXPECT_EQ(s.BranchCount, 2);
+    EXPECT_EQ(s.Result.BranchCount, 2);
     const Float im = std::sqrt(Float(7)) / 2;  // s^2 + s + 2 at k = 1
-    EXPECT_LT(RootSetError({{-0.5, im}, {-0.5, -im}}, s.Loci[45], 2), 1e-12) << numerator;
+    EXPECT_LT(RootSetError({{-0.5, im}, {-0.5, -im}}, s.Result.Rows[45], 2), 1e-12) << numerator;
   }
 }
 
@@ -307,7 +308,7 @@ TEST(ComputeLoci, ZeroSearchRetriesFromRandomStartsWithAsymmetry) {
   EXPECT_EQ(finder->numerators[6], (std::vector<Float>{2, 3 * f, 1}));
   EXPECT_EQ(finder->numerators[7], (std::vector<Float>{2, 3 * f * f, 1}));
   EXPECT_EQ(s.Tf.NumCoef[1].Re, 3);
-  EXPECT_EQ(s.ZeroCount, 2);
+  EXPECT_EQ(s.Result.ZeroCount, 2);
 }
 
 TEST(ComputeLoci, ZeroSearchIsBoundedAndHandedToTheFallback) {
@@ -323,10 +324,10 @@ TEST(ComputeLoci, ZeroSearchIsBoundedAndHandedToTheFallback) {
     Recorder r;
     ASSERT_EQ(CalculateOnState(s, r, solvers), LocusStatus::Finished);
     EXPECT_EQ(r.failures.size(), static_cast<std::size_t>(MaxZeroTries));
-    EXPECT_EQ(s.ZeroCount, 2);
-    EXPECT_LT(RootSetError({{-1, 0}, {-2, 0}}, s.ZeroList, 2), 1e-12);
-    EXPECT_EQ(s.BranchCount, 3);  // the rows came from the fallback too
-    EXPECT_LT(RootSetError({{-1, 0}, {-1, 0}, {-1, 0}}, s.Loci[0], 3), 1e-15);
+    EXPECT_EQ(s.Result.ZeroCount, 2);
+    EXPECT_LT(RootSetError({{-1, 0}, {-2, 0}}, s.Result.Zeros, 2), 1e-12);
+    EXPECT_EQ(s.Result.BranchCount, 3);  // the rows came from the fallback too
+    EXPECT_LT(RootSetError({{-1, 0}, {-1, 0}, {-1, 0}}, s.Result.Rows[0], 3), 1e-15);
   }
   {
     ProgramState s = Defined({2, 3, 1}, {1, 3, 3, 1}, 1);
@@ -337,11 +338,11 @@ TEST(ComputeLoci, ZeroSearchIsBoundedAndHandedToTheFallback) {
     Recorder r;
     ASSERT_EQ(CalculateOnState(s, r, solvers), LocusStatus::ZerosIncomplete);
     EXPECT_EQ(r.failures.size(), static_cast<std::size_t>(MaxZeroTries));
-    EXPECT_EQ(s.ZeroCount, 0);
+    EXPECT_EQ(s.Result.ZeroCount, 0);
     EXPECT_TRUE(s.LociValid);
-    EXPECT_EQ(s.BranchCount, 0);
-    EXPECT_TRUE(IsNoRoot(s.Loci[0][1]));
-    EXPECT_TRUE(IsNoRoot(s.ZeroList[1]));
+    EXPECT_EQ(s.Result.BranchCount, 0);
+    EXPECT_TRUE(IsNoRoot(s.Result.Rows[0][1]));
+    EXPECT_TRUE(IsNoRoot(s.Result.Zeros[1]));
   }
 }
 

@@ -128,7 +128,7 @@ TEST(TickLabel, FormatsByTheSpanExponent) {
 
 TEST(Window, FirstOrderLociWithVariableAspect) {
   ProgramState s = FirstOrderState();
-  const Extents e = FindExtents(s.Loci, s.BranchCount, s.Set.NumberOfLoci);
+  const Extents e = FindExtents(s.Result.Rows, s.Result.BranchCount, s.Set.NumberOfLoci);
   EXPECT_NEAR(e.MinX, -2, 1E-12);
   EXPECT_EQ(e.MaxX, 0);
   EXPECT_EQ(e.MaxY, 0);
@@ -176,15 +176,15 @@ TEST(Window, PrinterAspectKeepsTheLociOnTheScreen) {
   } cases[] = {
       {3, true, 0.625}, {1, true, 1.25}, {4, true, 0.3125}, {4, false, 3.2}, {2, false, 1.6}};
   ProgramState s = FirstOrderState(1, true);
-  s.Loci[10][1].Im = 0.8;  // something off the real axis too
+  s.Result.Rows[10][1].Im = 0.8;  // something off the real axis too
   for (const Case& c : cases) {
-    const Extents e = FindExtents(s.Loci, 1, s.Set.NumberOfLoci);
+    const Extents e = FindExtents(s.Result.Rows, 1, s.Set.NumberOfLoci);
     PlotWindow w = WindowFromExtents(e, 1);
     FitPrinterAspect(w, 639, 479, c.mode, c.horizontal);
     EXPECT_NEAR(-w.ScaleY / w.ScaleX, c.ratio, 1E-12) << c.mode;
     for (int i = 0; i <= s.Set.NumberOfLoci; ++i) {
-      int x = ToScreen(s.Loci[i][1].Re, w.ScaleX, w.OffsetX),
-          y = ToScreen(s.Loci[i][1].Im, w.ScaleY, w.OffsetY);
+      int x = ToScreen(s.Result.Rows[i][1].Re, w.ScaleX, w.OffsetX),
+          y = ToScreen(s.Result.Rows[i][1].Im, w.ScaleY, w.OffsetY);
       EXPECT_TRUE(x >= 0 && x <= 639 && y >= 0 && y <= 479) << "mode " << c.mode << " row " << i;
     }
     EXPECT_LE(ToScreen(w.MinX, w.ScaleX, w.OffsetX), ToScreen(-2.16, w.ScaleX, w.OffsetX));
@@ -192,9 +192,7 @@ TEST(Window, PrinterAspectKeepsTheLociOnTheScreen) {
 }
 
 struct AxesFixture {
-  AxesFixture(const ProgramState& s) : state(s) {
-    w = ComputeWindow(pp_graphics, pp.console, state);
-  }
+  AxesFixture(const ProgramState& s) : state(s) { w = OpenedWindow(pp_graphics, state); }
   ProgramState state;
   PlotPlatform pp;
   Graphics pp_graphics{pp.env, &pp.display};
@@ -261,7 +259,7 @@ TEST(Axes, SpanRulesForMinorTicksAndThirtyIntervals) {
   // of 0.5, no minor ticks), imaginary span 1.392 (m 1: 30 intervals of
   // 0.1 from -0.6, of which those off the screen are skipped).
   ProgramState s = FirstOrderState(5);
-  s.Loci[20][1].Im = 0.6;
+  s.Result.Rows[20][1].Im = 0.6;
   AxesFixture f(s);
   PlotWindow& w = f.w;
   ASSERT_EQ(LeadDigit(w.MaxX - w.MinX), 6);
@@ -282,7 +280,7 @@ TEST(Axes, CgaGetsTheSmallerTextSize) {
   for (auto [adapter, size] : {std::pair{"cga", 2}, {"vga", 4}, {"ega", 4}}) {
     PlotPlatform pp({}, {{"TARQ_ADAPTER", adapter}});
     Graphics g(pp.env, &pp.display);
-    ComputeWindow(g, pp.console, FirstOrderState());
+    (void)OpenedWindow(g, FirstOrderState());
     EXPECT_EQ(g.TextSize(), size) << adapter;
   }
 }

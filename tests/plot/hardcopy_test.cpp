@@ -143,19 +143,14 @@ TEST(Hardcopy, EscBetweenBandsCancelsOtherKeysAreDropped) {
   }
 }
 
-TEST(Hardcopy, InvalidModeClosesTheScreenAndEnds) {
+TEST(Hardcopy, InvalidModeSendsNothingAndSaysSo) {
   for (int mode : {0, 5, -1}) {
     Printing p;
-    try {
-      (void)PrintHardcopy(p.g, p.pp.platform, mode, true);
-      ADD_FAILURE() << "returned for mode " << mode;
-    } catch (const ProgramExit& e) {
-      EXPECT_EQ(e.Code, 0);
-    }
-    EXPECT_FALSE(p.g.IsOpen());
-    EXPECT_EQ(Row(p.pp.console, 1),
-              "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI");
+    const PrintResult r = PrintHardcopy(p.g, p.pp.platform, mode, true);
+    EXPECT_TRUE(r.InvalidMode) << mode;
+    EXPECT_FALSE(r.Ok) << mode;
     EXPECT_TRUE(p.Bytes().empty());
+    EXPECT_EQ(Row(p.pp.console, 1), "") << "the plot, not the hardcopy, ends the program";
   }
 }
 
@@ -216,7 +211,7 @@ TEST(Hardcopy, VirtualPrinterPageIsTheScreenDotForDot) {
     Printing p;
     ProgramState s = FirstOrderState();
     s.Set.UnitCircle = true;
-    DrawPlot(p.g, p.pp.console, s);
+    DrawOpenedPlot(p.g, s);
     VirtualPrinter printer((dir / (horizontal ? "h.png" : "v.png")).string());
     const Platform& q = p.pp.platform;
     Platform onPrinter{q.console, q.keyboard, q.clock, q.env, q.display, printer, q.files};

@@ -11,6 +11,16 @@
 namespace tarq::test {
 namespace {
 
+// A calculation's result of the given rows and zeros.
+LocusResult Loci(const LocusTable& rows, int branches, const ComplexVector& zeros, int zeroCount) {
+  LocusResult r;
+  r.Rows = rows;
+  r.BranchCount = branches;
+  r.Zeros = zeros;
+  r.ZeroCount = zeroCount;
+  return r;
+}
+
 struct Open {
   explicit Open(std::map<std::string, std::string> vars = {})
       : pp({}, std::move(vars)), g(pp.env, &pp.display) {
@@ -32,7 +42,7 @@ int Count(const Graphics& g) {
 TEST(LocusPlot, FirstOrderPlotHasThePoleMarkAndTheLocusCircles) {
   Open o;
   ProgramState s = FirstOrderState();
-  PlotWindow w = DrawPlot(o.g, o.pp.console, s);
+  PlotWindow w = DrawOpenedPlot(o.g, s);
   const Graphics& g = o.g;
   // The frame.
   for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}})
@@ -49,7 +59,7 @@ TEST(LocusPlot, FirstOrderPlotHasThePoleMarkAndTheLocusCircles) {
   EXPECT_EQ(g.GetPixel(px + 6, py - 6), 0);
   // 45 circles of radius 3 between -1 and -2: top and bottom of each.
   for (int i = 1; i <= 45; ++i) {
-    const int x = ToScreen(s.Loci[i][1].Re, w.ScaleX, w.OffsetX);
+    const int x = ToScreen(s.Result.Rows[i][1].Re, w.ScaleX, w.OffsetX);
     EXPECT_NE(g.GetPixel(x, py - 3), 0) << i;
     EXPECT_NE(g.GetPixel(x, py + 3), 0) << i;
   }
@@ -70,7 +80,7 @@ TEST(LocusPlot, SymbolsAtThePixel) {
   t[1][1] = {200, -100};
   ComplexVector zeros{};
   zeros[1] = {300, -100};
-  DrawRoots(o.g, t, 1, 1, zeros, 1, 3, w);
+  DrawRoots(o.g, Loci(t, 1, zeros, 1), 1, 3, w);
   const Graphics& g = o.g;
   // Locus point: a thin circle of radius 3.
   EXPECT_NE(g.GetPixel(203, 100), 0);
@@ -100,7 +110,7 @@ TEST(LocusPlot, ZerosOutsideTheWindowAndNonFiniteRootsDrawNothing) {
   ComplexVector zeros{};
   zeros[1] = {1E9, 0};
   zeros[2] = {0, NaN};
-  DrawRoots(o.g, t, 1, 2, zeros, 2, 25, w);
+  DrawRoots(o.g, Loci(t, 1, zeros, 2), 2, 25, w);
   EXPECT_EQ(Count(o.g), 0);
 }
 
@@ -108,12 +118,12 @@ TEST(LocusPlot, UnitCirclePassesThroughOneAndJEvenWithUnequalScales) {
   // Poles at +-1.5 and +-1.5j; forced 1:1 printing gives unequal pixel scales.
   for (bool printerAspect : {false, true}) {
     ProgramState s = FirstOrderState(1, printerAspect);
-    s.BranchCount = 4;
+    s.Result.BranchCount = 4;
     const Complex poles[] = {{1.5, 0}, {-1.5, 0}, {0, 1.5}, {0, -1.5}};
     for (int i = 0; i <= s.Set.NumberOfLoci; ++i)
-      for (int j = 1; j <= 4; ++j) s.Loci[i][j] = poles[j - 1];
+      for (int j = 1; j <= 4; ++j) s.Result.Rows[i][j] = poles[j - 1];
     Open o;
-    PlotWindow w = ComputeWindow(o.g, o.pp.console, s);
+    PlotWindow w = OpenedWindow(o.g, s);
     o.g.Clear();
     DrawUnitCircle(o.g, w);
     const int x0 = ToScreen(0, w.ScaleX, w.OffsetX), y0 = ToScreen(0, w.ScaleY, w.OffsetY);
@@ -134,10 +144,10 @@ TEST(LocusPlot, UnitCirclePassesThroughOneAndJEvenWithUnequalScales) {
 
 TEST(LocusPlot, TinyLociWithTheUnitCircleStayBounded) {
   ProgramState s = FirstOrderState(1E-7);
-  for (int i = 0; i <= s.Set.NumberOfLoci; ++i) s.Loci[i][1].Re = -1E-7 - 1E-7 * i / 45;
+  for (int i = 0; i <= s.Set.NumberOfLoci; ++i) s.Result.Rows[i][1].Re = -1E-7 - 1E-7 * i / 45;
   s.Set.UnitCircle = true;
   Open o;
-  PlotWindow w = DrawPlot(o.g, o.pp.console, s);
+  PlotWindow w = DrawOpenedPlot(o.g, s);
   EXPECT_GT(w.ScaleX, 1E9);
   EXPECT_NE(o.g.GetPixel(0, 0), 0);
 }
@@ -155,7 +165,7 @@ TEST(PlotLoci, OneKeyReturnsWithTheScreenClosed) {
   for (const Case& c : cases) {
     PlotPlatform pp(c.keys);
     ProgramState s = FirstOrderState();
-    PlotLoci(pp.platform, s);
+    EXPECT_FALSE(PlotLoci(pp.platform, s).EndsProgram);
     EXPECT_EQ(pp.keyboard.Remaining(), c.left) << c.keys[0];
     EXPECT_EQ(pp.display.opens, 1);
     EXPECT_EQ(pp.display.closes, 1);
@@ -171,28 +181,43 @@ TEST(PlotLoci, OneKeyReturnsWithTheScreenClosed) {
 TEST(PlotLoci, PlotsTwiceInARowAndRedrawsTheSamePicture) {
   PlotPlatform pp({'x', 'y'});
   ProgramState s = FirstOrderState();
-  PlotLoci(pp.platform, s);
-  PlotLoci(pp.platform, s);
+  EXPECT_FALSE(PlotLoci(pp.platform, s).EndsProgram);
+  EXPECT_FALSE(PlotLoci(pp.platform, s).EndsProgram);
   ASSERT_EQ(pp.display.shown.size(), 2u);
   EXPECT_EQ(pp.display.shown[0].Pixels, pp.display.shown[1].Pixels);
   EXPECT_EQ(pp.display.opens, 2);
   EXPECT_EQ(pp.display.closes, 2);
 }
 
-TEST(PlotLoci, GraphicsFailureEndsTheProgramWithItsLine) {
-  for (bool noDisplay : {false, true}) {
-    PlotPlatform pp({'x'}, {{"TARQ_ADAPTER", noDisplay ? "vga" : "none"}});
-    if (noDisplay) pp.display.canShowGraphics = false;
+TEST(PlotLoci, GraphicsFailureAndAnInvalidPrintModeEndTheProgramWithTheirLine) {
+  struct Case {
+    const char* adapter;
+    bool canShow;
+    int printMode;
+    int code;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"none", true, 3, 1, "Graphics system error: Graphics hardware not detected"},
+      {"vga", false, 3, 1, "Graphics system error: Graphics hardware not detected"},
+      {"vga", true, 5, 0,
+       "Graphics mode requested invalid, procedure only supports 60, 120, & 240 DPI "},
+  };
+  for (const Case& c : cases) {
+    PlotPlatform pp({'p'}, {{"TARQ_ADAPTER", c.adapter}});
+    pp.display.canShowGraphics = c.canShow;
     ProgramState s = FirstOrderState();
+    s.Set.PrintMode = c.printMode;
     pp.console.GotoXY(10, 10);
-    try {
-      PlotLoci(pp.platform, s);
-      ADD_FAILURE() << "the plot returned";
-    } catch (const ProgramExit& e) {
-      EXPECT_EQ(e.Code, 1);
+    const PlotEnd end = PlotLoci(pp.platform, s);
+    EXPECT_TRUE(end.EndsProgram) << c.line;
+    EXPECT_EQ(end.ExitCode, c.code) << c.line;
+    EXPECT_EQ(end.LastLine, c.line);
+    if (c.code == 0) {
+      EXPECT_FALSE(pp.display.isOpen) << "closed before the line";
     }
-    EXPECT_EQ(Row(pp.console, 10),
-              "         Graphics system error: Graphics hardware not detected");
+    EXPECT_TRUE(pp.printer.bytes.empty()) << c.line;
+    EXPECT_EQ(Row(pp.console, 10), "") << "the caller writes the line";
   }
 }
 
@@ -202,12 +227,12 @@ TEST(PlotLoci, PrinterFaultIsReportedAndTheStateKept) {
   ProgramState s = FirstOrderState();
   const ProgramState before = s;
   pp.console.GotoXY(10, 10);
-  PlotLoci(pp.platform, s);
+  EXPECT_FALSE(PlotLoci(pp.platform, s).EndsProgram);
   EXPECT_EQ(pp.keyboard.Remaining(), 0u) << "the message waits for a key";
   EXPECT_EQ(Row(pp.console, 10), "         Printer error: printer off line");
   EXPECT_EQ(pp.printer.bytes.size(), 100u) << "printing stops at the fault";
   EXPECT_FALSE(pp.display.isOpen);
-  EXPECT_EQ(s.Loci, before.Loci);
+  EXPECT_EQ(s.Result.Rows, before.Result.Rows);
   EXPECT_TRUE(s.LociValid);
 }
 

@@ -61,12 +61,12 @@ TEST(LocusReadout, FindsThePointOfTheTableUnderThePointer) {
   const int rows = 20;
   s.Set.NumberOfLoci = rows;
   s.LociValid = true;
-  s.BranchCount = 2;
+  s.Result.BranchCount = 2;
   for (int i = 0; i <= rows; ++i) {
     const Float k = ScheduledGain(s.GainLimit, s.Set.GainExponent, i, rows);
     const Float d = 1 - k;
-    s.Loci[i][1] = d >= 0 ? Complex{-1 + std::sqrt(d), 0} : Complex{-1, std::sqrt(-d)};
-    s.Loci[i][2] = d >= 0 ? Complex{-1 - std::sqrt(d), 0} : Complex{-1, -std::sqrt(-d)};
+    s.Result.Rows[i][1] = d >= 0 ? Complex{-1 + std::sqrt(d), 0} : Complex{-1, std::sqrt(-d)};
+    s.Result.Rows[i][2] = d >= 0 ? Complex{-1 - std::sqrt(d), 0} : Complex{-1, -std::sqrt(-d)};
   }
   PlotWindow w;
   w.ScaleX = 100, w.OffsetX = 320, w.ScaleY = -50, w.OffsetY = 240;

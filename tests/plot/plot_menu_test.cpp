@@ -80,11 +80,11 @@ TEST(PlotMenu, PlotOnlyAfterChangingTheAxisLineTypeRedrawsTheOldLociInTheNewStyl
   int adapter = 0, mode = 0;
   g.RegisterDriver(gfx::Driver::EgaVga);
   g.Init(adapter, mode, "..");
-  PlotWindow w = DrawPlot(g, pp.console, run.state);
+  PlotWindow w = DrawOpenedPlot(g, run.state);
   EXPECT_EQ(g.Screen().Pixels, dotted.Pixels);
   ProgramState before = run.state;
   before.Set.AxisLineType = 0;
-  DrawPlot(g, pp.console, before);
+  DrawOpenedPlot(g, before);
   EXPECT_EQ(g.Screen().Pixels, solid.Pixels) << "the same loci, with the solid axes";
   const int x0 = ToScreen(0, w.ScaleX, w.OffsetX), y0 = ToScreen(0, w.ScaleY, w.OffsetY);
   const int left = ToScreen(w.MinX, w.ScaleX, w.OffsetX),

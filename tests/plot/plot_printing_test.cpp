@@ -39,9 +39,9 @@ TEST(PlotPrinting, PrintsToThePrinterFileAndReturnsWithoutASecondKey) {
   TempDir dir;
   ProgramState s = FirstOrderState();
   ProgramRun memory(Keys{'p'});
-  PlotLoci(memory.platform, s);
+  EXPECT_FALSE(PlotLoci(memory.platform, s).EndsProgram);
   ProgramRun file(Keys{'p'}, PrinterAt(dir / "lpt.prn"));
-  PlotLoci(file.platform, s);
+  EXPECT_FALSE(PlotLoci(file.platform, s).EndsProgram);
   EXPECT_EQ(file.keyboard.Remaining(), 0u);
   EXPECT_FALSE(file.display.isOpen);
   std::ifstream in(dir / "lpt.prn", std::ios::binary);
@@ -57,7 +57,7 @@ TEST(PlotPrinting, VirtualPrinterGivesAPagePerPrintout) {
   // printout gets a run of its own.
   for (int i = 0; i < 2; ++i) {
     ProgramRun run(Keys{'p'}, PrinterAt(dir / "plot.png"));
-    PlotLoci(run.platform, s);
+    EXPECT_FALSE(PlotLoci(run.platform, s).EndsProgram);
   }
   EXPECT_TRUE(fs::exists(dir / "plot.png"));
   EXPECT_TRUE(fs::exists(dir / "plot-2.png"));
@@ -89,10 +89,11 @@ TEST(PlotPrinting, PrinterFaultsAreReportedAndNothingIsLost) {
     s.Tf.DenCoef[0] = {7, 0};
     const ProgramState before = s;
     run.console.GotoXY(10, 10);
-    EXPECT_THROW(PlotLoci(run.platform, s), ScriptExhausted) << "a key wait after the message";
+    EXPECT_THROW((void)PlotLoci(run.platform, s), ScriptExhausted)
+        << "a key wait after the message";
     EXPECT_EQ(Row(run.console, 10) + "|" + Row(run.console, 11), c.shown) << c.printer;
     EXPECT_FALSE(run.display.isOpen);
-    EXPECT_EQ(s.Loci, before.Loci);
+    EXPECT_EQ(s.Result.Rows, before.Result.Rows);
     EXPECT_EQ(s.Tf.DenCoef, before.Tf.DenCoef);
     EXPECT_TRUE(s.LociValid && s.TfDefined);
   }
@@ -105,7 +106,7 @@ TEST(PlotPrinting, AFaultWithALongPathKeepsToOneRow) {
   ProgramRun run(Keys{'p'}, PrinterAt(path));
   ProgramState s = FirstOrderState();
   run.console.GotoXY(10, 10);
-  EXPECT_THROW(PlotLoci(run.platform, s), ScriptExhausted);
+  EXPECT_THROW((void)PlotLoci(run.platform, s), ScriptExhausted);
   const std::string row = Row(run.console, 11);
   EXPECT_EQ(row.rfind("Printer error: cannot open ", 0), 0u) << row;
   EXPECT_NE(row.find("...nnn/lpt.prn: No such file or directory"), std::string::npos) << row;
@@ -124,7 +125,7 @@ TEST(PlotPrinting, APrinterPipeWithoutAReaderIsCancelledByEscAndABrokenOneIsAFau
   ProgramState s = FirstOrderState();
   {
     ProgramRun run(Keys{'p', 27}, PrinterAt(fifo));
-    PlotLoci(run.platform, s);
+    EXPECT_FALSE(PlotLoci(run.platform, s).EndsProgram);
     EXPECT_EQ(run.keyboard.Remaining(), 0u);
     EXPECT_FALSE(run.display.isOpen);
   }
@@ -133,17 +134,18 @@ TEST(PlotPrinting, APrinterPipeWithoutAReaderIsCancelledByEscAndABrokenOneIsAFau
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ProgramRun first(Keys{'p'});
   first.UsePrinter(port);
-  PlotLoci(first.platform, s);  // the whole printout fits in the pipe
+  EXPECT_FALSE(PlotLoci(first.platform, s).EndsProgram);  // the whole printout fits in the pipe
   EXPECT_TRUE(first.console.RowText(1).find("Printer error") == std::string::npos);
   ::close(reader);
   ProgramRun second(Keys{'p'});
   second.UsePrinter(port);
   const ProgramState before = s;
   second.console.GotoXY(1, 5);
-  EXPECT_THROW(PlotLoci(second.platform, s), ScriptExhausted) << "a key wait after the message";
+  EXPECT_THROW((void)PlotLoci(second.platform, s), ScriptExhausted)
+      << "a key wait after the message";
   EXPECT_EQ(Row(second.console, 5), "Printer error: cannot write " + fifo + ": Broken pipe")
       << ScreenDump(second.console);
-  EXPECT_EQ(s.Loci, before.Loci);
+  EXPECT_EQ(s.Result.Rows, before.Result.Rows);
   std::signal(SIGPIPE, was);
 }
 

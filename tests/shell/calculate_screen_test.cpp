@@ -114,7 +114,7 @@ TEST(CalculateScreen, ZeroSearchRetryMessages) {
             std::string::npos)
       << all;
   EXPECT_TRUE(s.LociValid);
-  EXPECT_EQ(s.ZeroCount, 1);
+  EXPECT_EQ(s.Result.ZeroCount, 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "plot/graphics_start.h"
+#include "plot/locus_plot.h"
 #include "support/harness.h"
 #include "support/plot_doubles.h"
 
@@ -27,6 +29,21 @@ struct PlotPlatform {
   Platform platform;
 };
 
+// The plot of the state on a screen opened for it, as the plot screen
+// draws it; the window it used.
+inline PlotWindow DrawOpenedPlot(Graphics& g, const ProgramState& s) {
+  const GraphicsStart start = OpenPlotScreen(g);
+  EXPECT_TRUE(start) << start.Failure;
+  return DrawPlot(g, s.Result, s.Set);
+}
+
+// The window of the state's plot on a screen opened for it.
+inline PlotWindow OpenedWindow(Graphics& g, const ProgramState& s) {
+  const GraphicsStart start = OpenPlotScreen(g);
+  EXPECT_TRUE(start) << start.Failure;
+  return ComputeWindow(s.Result, s.Set, g.MaxX(), g.MaxY());
+}
+
 // The loci of 1/(s + 1) up to gain K: row i is -1 - k(i), k(i) = K (i/n)^1.9.
 inline ProgramState FirstOrderState(Float gain = 1, bool printerAspect = false) {
   ProgramState s;
@@ -36,10 +53,10 @@ inline ProgramState FirstOrderState(Float gain = 1, bool printerAspect = false) 
   const int n = s.Set.NumberOfLoci;
   for (int i = 0; i <= n; ++i) {
     Float k = gain * std::pow(static_cast<Float>(i) / n, static_cast<Float>(1.9));
-    s.Loci[i][1] = {-1 - k, 0};
+    s.Result.Rows[i][1] = {-1 - k, 0};
   }
-  s.BranchCount = 1;
-  s.ZeroCount = 0;
+  s.Result.BranchCount = 1;
+  s.Result.ZeroCount = 0;
   s.TfDefined = true;
   s.LociValid = true;
   return s;
