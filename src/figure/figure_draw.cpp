@@ -374,16 +374,30 @@ void Marker(cairo_t* cr, LegendEntry::Key key, FigurePoint c, double scale = 1) 
 void DrawOverlays(Page& page, const FigureLayout& l, const std::vector<FigureOverlay>& overlays,
                   FigureOverlay::Style style) {
   cairo_t* cr = page.Cr();
+  if (style == FigureOverlay::Style::Shaded) {
+    // The region inside every shaded polygon: each one clips the next.
+    bool any = false;
+    cairo_save(cr);
+    for (const FigureOverlay& o : overlays) {
+      if (o.Kind != style) continue;
+      Polyline(cr, l, o.Points, true);
+      cairo_clip(cr);
+      any = true;
+    }
+    if (any) {
+      cairo_set_source_rgba(cr, 0.0, 0.45, 0.70, 0.10);
+      cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    return;
+  }
   for (const FigureOverlay& o : overlays) {
     if (o.Kind != style) continue;
     cairo_save(cr);
     SetColour(cr, kGuideGrey);
     switch (style) {
       case FigureOverlay::Style::Shaded:
-        Polyline(cr, l, o.Points, true);
-        cairo_set_source_rgba(cr, 0.0, 0.45, 0.70, 0.10);
-        cairo_fill(cr);
-        break;
+        break;  // all of them at once, below
       case FigureOverlay::Style::Dotted:
       case FigureOverlay::Style::Dashed:
         cairo_set_line_width(cr, style == FigureOverlay::Style::Dotted ? 0.9 : 1.0);

@@ -88,6 +88,23 @@ std::vector<Float> CriticalGains(const FigureSystem& sys) {
   return gains;
 }
 
+// The rows' roots found again by the figure's own solver, which holds
+// its accuracy at any scale, each put in the branch of the row's root it
+// is nearest to: the lines run through the rows, numbered as they are.
+std::vector<LocusSample> Resolved(const FigureSystem& sys) {
+  std::vector<LocusSample> rows = sys.Rows;
+  for (LocusSample& row : rows) {
+    std::vector<std::optional<Complex>> fresh;
+    for (const Complex& z : RootsAtGain(sys.Numerator, sys.Denominator, row.Gain, row.Roots))
+      fresh.push_back(z);
+    if (fresh.size() != row.Roots.size()) continue;
+    const std::vector<int> pairing = MinimumCostPairing(row.Roots, fresh);
+    for (std::size_t j = 0; j < row.Roots.size(); ++j)
+      if (pairing[j] >= 0) row.Roots[j] = fresh[pairing[j]];
+  }
+  return rows;
+}
+
 void SetWindow(FigureModel& m, Bounds b, const FigureOptions& o) {
   if (b.Empty()) b.Add(0, 0);
   double span = b.Span();
@@ -174,7 +191,8 @@ FigureModel BuildFigure(const FigureSystem& sys, const FigureOptions& o) {
   m.UnitCircle = sys.Discrete;
 
   Bounds bounds = FixedPoints(sys);
-  AddSamples(bounds, sys.Rows);
+  const std::vector<LocusSample> rows = Resolved(sys);
+  AddSamples(bounds, rows);
   TrackingRule rule;
   rule.Budget = kSampleBudget;
   // Smooth within the frame the user sees: a given window sets the scale.
@@ -185,7 +203,7 @@ FigureModel BuildFigure(const FigureSystem& sys, const FigureOptions& o) {
   const std::vector<LocusSample> samples =
       sys.Rows.empty()
           ? sys.Rows
-          : RefineTracks(sys.Numerator, sys.Denominator, sys.Rows, CriticalGains(sys), rule);
+          : RefineTracks(sys.Numerator, sys.Denominator, rows, CriticalGains(sys), rule);
   m.Samples = static_cast<int>(samples.size());
   AddSamples(bounds, samples);
   SetWindow(m, bounds, o);
@@ -209,11 +227,10 @@ FigureModel BuildFigure(const FigureSystem& sys, const FigureOptions& o) {
   }
 
   const LocusAnalysis& a = sys.Analysis;
-  if (!sys.Rows.empty())
-    for (const auto& z : sys.Rows.front().Roots)
-      if (z) m.Poles.push_back({static_cast<double>(z->Re), static_cast<double>(z->Im)});
-  for (const Complex& z : sys.Zeros)
-    m.Zeros.push_back({static_cast<double>(z.Re), static_cast<double>(z.Im)});
+  for (const PoleOrZero& p : a.Poles)
+    m.Poles.push_back({static_cast<double>(p.S.Re), static_cast<double>(p.S.Im)});
+  for (const PoleOrZero& z : a.Zeros)
+    m.Zeros.push_back({static_cast<double>(z.S.Re), static_cast<double>(z.S.Im)});
   for (const GainPoint& g : a.Breakaway)
     m.Breakaways.push_back({static_cast<double>(g.S.Re), static_cast<double>(g.S.Im)});
   if (sys.Discrete) {

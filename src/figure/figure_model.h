@@ -33,10 +33,17 @@ struct FigureOptions {
   std::optional<FigurePoint> XLimits, YLimits;  // {from, to}: X is from, Y is to
 };
 
-// Something drawn with the locus that the locus itself does not give:
-// Dotted and Dashed are lines through Points (closed back to the first
-// when Closed), Shaded a lightly filled polygon beneath everything, Marks
-// a small filled square at each point. A non-empty Legend gets an entry.
+// Something drawn with the locus that the locus itself does not give, in
+// the plane's coordinates: Dotted and Dashed are grey lines through Points
+// (closed back to the first when Closed), beneath the branches (a design
+// grid dotted, requirement boundaries dashed); Shaded is a polygon, and
+// the region inside every Shaded overlay at once (their intersection: the
+// points that meet every requirement) is lightly filled beneath
+// everything, so each requirement gives one polygon (the outside of a
+// circle as a keyhole polygon round the frame and back round the circle);
+// Marks puts a small filled black square at each point, above the
+// branches (the closed-loop poles at a chosen gain). Overlays are clipped
+// to the frame and do not widen it. A non-empty Legend gets an entry.
 struct FigureOverlay {
   enum class Style { Dotted, Dashed, Shaded, Marks };
   Style Kind = Style::Dashed;

@@ -373,5 +373,94 @@ TEST(FigureOutput, CrossingsAnnotatedWithTheJsonGains) {
   }
 }
 
+// The same system in other units of s is the same figure: the same gains
+// sampled, every line at the same place on the page, the ticks scaled.
+// A large gain limit widens the frame to the roots it reaches.
+TEST(FigureOutput, TheSameFigureAtAnyScale) {
+  const std::vector<double> num{1}, den{1, 3, 3, 0};  // the three-fold breakaway, K = 8
+  TempDir dir;
+  auto figure = [&](double scale, double limit) {
+    std::vector<double> n = num, d = den;
+    const int degree = static_cast<int>(den.size()) - 1;
+    for (std::size_t i = 0; i < d.size(); ++i) d[i] *= std::pow(scale, static_cast<double>(i));
+    for (std::size_t i = 0; i < n.size(); ++i)
+      n[i] *=
+          std::pow(scale, static_cast<double>(degree - static_cast<int>(n.size()) + 1 + int(i)));
+    dir.Put("s.xfr", XfrText(n, d, limit));
+    return ModelOf(dir / "s.xfr", false);
+  };
+  const FigureModel unit = figure(1, 8);
+  const double span = unit.X1 - unit.X0;
+  for (double scale : {1e-6, 1e-3, 1e3, 1e6}) {
+    SCOPED_TRACE(scale);
+    const FigureModel m = figure(scale, 8);
+    EXPECT_NEAR(m.Samples, unit.Samples, unit.Samples / 5);
+    for (auto [a, b] :
+         {std::pair{m.X0, unit.X0}, {m.X1, unit.X1}, {m.Y0, unit.Y0}, {m.Y1, unit.Y1}})
+      EXPECT_NEAR(a / scale, b, 1e-6 * span) << "the window";
+    // The same lines, whichever branch numbers the root finder's order and
+    // the ties where branches meet gave them: every point of one on a
+    // line of the other, in the unit's coordinates, within a hair.
+    ASSERT_EQ(m.Branches.size(), unit.Branches.size());
+    double worst = 0;
+    for (const auto& branch : m.Branches)
+      for (FigurePoint a : branch[0]) {
+        a = {a.X / scale, a.Y / scale};
+        double nearest = INFINITY;
+        for (const auto& other : unit.Branches)
+          nearest = std::min(nearest, DistanceToLine(a, other[0]));
+        worst = std::max(worst, nearest);
+      }
+    EXPECT_LT(worst, 1e-3 * span);
+  }
+  const FigureModel wide = figure(1, 1e12);
+  const FigureLayout wideLayout = LayOutFigure(wide);
+  EXPECT_GT(wideLayout.Y1, 8e3) << "the roots at k = 1e12 lie near |s| = 1e4";
+  EXPECT_FALSE(DrawFigure(wide, FigureFormat::Svg).empty());
+}
+
+// The design's grid, boundaries, region and marks come in as overlays and
+// are drawn in their styles, each with its legend entry.
+TEST(FigureOutput, OverlaysDrawnInTheirStyles) {
+  FigureModel model = ModelOf(kExamples + "TYPE1.XFR", false);
+  const double zeta = 0.5, phi = std::acos(-zeta), reach = 10;
+  const FigurePoint ray{reach * std::cos(phi), reach * std::sin(phi)};
+  model.Overlays.push_back({FigureOverlay::Style::Dotted, {{0, 0}, {-5, 5}}, false, "Grid"});
+  model.Overlays.push_back(
+      {FigureOverlay::Style::Dashed, {ray, {0, 0}, {ray.X, -ray.Y}}, false, "zeta = 0.5"});
+  model.Overlays.push_back(
+      {FigureOverlay::Style::Shaded, {{0, 0}, ray, {-reach, 0}, {ray.X, -ray.Y}}, true, "Meets"});
+  model.Overlays.push_back(
+      {FigureOverlay::Style::Shaded, {{-1, -9}, {-9, -9}, {-9, 9}, {-1, 9}}, true, ""});
+  model.Overlays.push_back(
+      {FigureOverlay::Style::Marks, {{-0.3333, 0.5774}, {-0.3333, -0.5774}}, false, "k = 1.037"});
+  const std::string svg = DrawFigure(model, FigureFormat::Svg);
+  const std::vector<std::string> texts = SvgTexts(svg);
+  for (const char* t : {"Grid", "zeta = 0.5", "Meets", "k = 1.037"})
+    EXPECT_TRUE(Has(texts, t)) << t;
+  EXPECT_NE(svg.find("stroke-dasharray:0.1,2.4"), std::string::npos) << "dotted";
+  EXPECT_NE(svg.find("stroke-dasharray:4.5,3"), std::string::npos) << "dashed";
+  EXPECT_NE(svg.find("fill-opacity:0.1;"), std::string::npos) << "shaded";
+
+  // In the PNG the marks are black squares on the closed-loop poles, and
+  // the shading lies only where both polygons are.
+  const std::string bytes = DrawFigure(model, FigureFormat::Png);
+  TempDir dir;
+  dir.Put("o.png", bytes);
+  const std::optional<GreyImage> png = ReadPng(dir / "o.png");
+  ASSERT_TRUE(png);
+  const FigureLayout layout = LayOutFigure(model);
+  const double scale = model.Dpi / 72.0;
+  auto grey = [&](FigurePoint p) {
+    const FigurePoint page = layout.ToPage(p);
+    return png->At(static_cast<int>(page.X * scale), static_cast<int>(page.Y * scale));
+  };
+  EXPECT_LT(grey({-0.3333, 0.5774}), 40) << "a mark";
+  EXPECT_LT(grey({-2.5, 0.6}), 250) << "inside both: shaded";
+  EXPECT_GT(grey({-2.5, 0.6}), 200) << "lightly";
+  EXPECT_EQ(grey({-0.6, 0.3}), 255) << "right of the second polygon: not shaded";
+  EXPECT_EQ(grey({-1.2, 2.4}), 255) << "outside the wedge: not shaded";
+}
+
 }  // namespace
 }  // namespace tarq::test
