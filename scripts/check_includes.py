@@ -20,7 +20,7 @@ ALLOWED = {
     "numeric": set(),
     "formats": {"numeric"},
     "analysis": {"numeric"},
-    "figure": {"analysis", "numeric"},
+    "figure": {"analysis", "formats", "numeric"},
     "state": {"numeric"},
     "screen": {"platform"},
     "entry": {"screen", "state", "formats", "numeric", "platform"},

@@ -11,6 +11,8 @@
 #include <numbers>
 #include <vector>
 
+#include "formats/xml_text.h"
+
 namespace tarq {
 
 namespace {
@@ -45,30 +47,6 @@ struct PlacedText {
   Anchor Align;
   bool Vertical;
 };
-
-std::string XmlEscaped(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        // Control characters have no place in XML 1.0.
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
-    }
-  }
-  return out;
-}
 
 // The cairo context with the figure's font, and the text that the SVG
 // takes as elements instead of glyph outlines.
@@ -117,7 +95,7 @@ class Page {
   // The SVG text elements, as the last layer of the drawing.
   std::string SvgTexts() const {
     std::string out;
-    const std::string family = XmlEscaped(FigureFontFace().Family);
+    const std::string family = XmlText(FigureFontFace().Family);
     for (const PlacedText& t : texts_) {
       char head[256];
       std::snprintf(head, sizeof head, "<text x=\"%.3f\" y=\"%.3f\" font-size=\"%.2f\"", t.X, t.Y,
@@ -133,7 +111,7 @@ class Page {
         out += head;
       }
       out += '>';
-      out += XmlEscaped(t.Text);
+      out += XmlText(t.Text);
       out += "</text>\n";
     }
     return out;
