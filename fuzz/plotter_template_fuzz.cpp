@@ -51,7 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every root of the table in the calculated rows and branches, and every
   // zero counted, makes one data line; entries that hold none make none.
-  const PlotterData d = PlotterDataLines(table, branchCount, numberOfLoci, zeros, zeroCount);
+  LocusResult result;
+  result.Rows = table;
+  result.BranchCount = branchCount;
+  result.Zeros = zeros;
+  result.ZeroCount = zeroCount;
+  const PlotterData d = PlotterDataLines(result, numberOfLoci);
   std::size_t poles = 0, loci = 0, held = 0;
   for (int j = 1; j <= std::min(branchCount, MaxOrder); ++j)
     for (int i = 0; i <= std::clamp(numberOfLoci, 0, MaxLocusRows - 1); ++i)

@@ -207,7 +207,9 @@ std::vector<int> MinimumCostPairing(const std::vector<std::optional<Complex>>& f
           j < static_cast<int>(from.size()) && l < static_cast<int>(to.size()) && from[j] && to[l];
       if (!real) continue;
       const double d = Distance(*from[j], *to[l]) / scale;
-      cost[j * n + l] = std::isfinite(d) ? d * d : 1e300;
+      // Finite and bounded, so that the method's sums stay exact enough:
+      // roots within the scale cost at most 4, a root at infinity 1e6.
+      cost[j * n + l] = std::isfinite(d) ? std::min(d * d, 1e6) : 1e6;
     }
   std::vector<int> columnOf = Assign(cost, n);
   columnOf.resize(from.size());
@@ -302,20 +304,23 @@ std::vector<LocusSample> RefineTracks(const RealPoly& num, const RealPoly& den,
     if (!moved.empty() && i - anchor > 1) {
       std::size_t closest = anchor + 1;
       double least = std::numeric_limits<double>::infinity();
-      for (std::size_t m = anchor + 1; m < i; ++m)
+      for (std::size_t m = anchor + 1; m < i; ++m) {
+        const auto& roots = all[m].Roots;
         for (int a : moved)
           for (int b : moved)
-            if (a < b && all[m].Roots[a] && all[m].Roots[b]) {
-              const double d = Distance(*all[m].Roots[a], *all[m].Roots[b]);
+            if (a < b && b < static_cast<int>(roots.size()) && roots[a] && roots[b]) {
+              const double d = Distance(*roots[a], *roots[b]);
               if (d < least) {
                 least = d;
                 closest = m;
               }
             }
+      }
       for (std::size_t m = closest; m < i; ++m) {
         std::vector<std::optional<Complex>> relabelled = all[m].Roots;
         for (int j : moved)
-          if (pairing[j] >= 0 && pairing[j] < static_cast<int>(relabelled.size()))
+          if (pairing[j] >= 0 && pairing[j] < static_cast<int>(relabelled.size()) &&
+              j < static_cast<int>(relabelled.size()))
             relabelled[pairing[j]] = all[m].Roots[j];
         all[m].Roots = std::move(relabelled);
       }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
 
@@ -412,12 +413,15 @@ void DrawPlane(Page& page, const FigureModel& m, const FigureLayout& l) {
   cairo_line_to(cr, origin.X, l.Top + l.Height);
   cairo_stroke(cr);
   if (m.UnitCircle) {
-    // The circle as the plane has it: round with equal scales.
-    cairo_save(cr);
-    cairo_translate(cr, origin.X, origin.Y);
-    cairo_scale(cr, l.Width / (l.X1 - l.X0), l.Height / (l.Y1 - l.Y0));
-    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
-    cairo_restore(cr);
+    // The circle as the plane has it, round with equal scales: a polygon
+    // of fine chords, which stays cheap however far the circle reaches
+    // past the frame (cairo's arc would be cut finer the larger it is).
+    std::vector<FigurePoint> circle;
+    for (int i = 0; i < 720; ++i) {
+      const double a = i * std::numbers::pi / 360;
+      circle.push_back({std::cos(a), std::sin(a)});
+    }
+    Polyline(cr, l, circle, true);
     SetColour(cr, kGuideGrey);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
@@ -655,19 +659,25 @@ std::optional<FigureFormat> FigureFormatOf(const std::string& path) {
 const FigureFont& FigureFontFace() {
   static const FigureFont font = [] {
     FigureFont f{"DejaVu Sans", false};
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    // The current configuration, the one cairo draws with.
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcChar8* family = nullptr;
     if (match == nullptr || FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
         std::string(reinterpret_cast<const char*>(family)) != "DejaVu Sans")
       f = {"sans-serif", true};
     if (match != nullptr) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
+    // cairo keeps the fonts it opened until the end, and loses a few bytes
+    // of fontconfig's unless told to let them go: done at exit, so that
+    // the leak checkers of the tests and the fuzzers see none.
+    std::atexit([] {
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
     return f;
   }();
   return font;

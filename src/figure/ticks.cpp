@@ -9,6 +9,7 @@ namespace {
 
 // The first step of 1, 2, 5 x 10^n at or above `raw`.
 double RoundStepAtLeast(double raw) {
+  if (!(raw > 0) || !std::isfinite(raw)) return raw;
   double power = std::pow(10.0, std::floor(std::log10(raw)));
   for (;;) {
     for (double m : {1.0, 2.0, 5.0})
@@ -21,15 +22,21 @@ double RoundStepAtLeast(double raw) {
 
 TickSet RoundTicks(double lo, double hi, int maxTicks) {
   TickSet set;
-  if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) return set;
+  const double span = hi - lo;
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo) || !std::isfinite(span)) return set;
   if (maxTicks < 2) maxTicks = 2;
   // From a step that puts a tick or two more than asked on the range, up
   // the 1, 2, 5 sequence to the first that puts no more than asked.
-  set.Step = RoundStepAtLeast((hi - lo) / (maxTicks + 1));
+  set.Step = RoundStepAtLeast(span / (maxTicks + 1));
   for (;;) {
     const double first = std::ceil(lo / set.Step - 1e-9), last = std::floor(hi / set.Step + 1e-9);
-    if (last - first + 1 <= maxTicks || !std::isfinite(last - first)) {
-      for (double n = first; n <= last; ++n) set.Values.push_back(n == 0 ? 0.0 : n * set.Step);
+    if (last - first + 1 <= maxTicks) {
+      // Counted from the first, so that a range far from the origin (where
+      // first + 1 == first) still ends.
+      for (int k = 0; k <= static_cast<int>(last - first); ++k) {
+        const double n = first + k;
+        set.Values.push_back(n == 0 ? 0.0 : n * set.Step);
+      }
       return set;
     }
     set.Step = RoundStepAtLeast(set.Step * 1.5);

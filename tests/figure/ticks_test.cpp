@@ -60,6 +60,8 @@ TEST(Ticks, NoTicksOnAnEmptyOrEndlessRange) {
   EXPECT_TRUE(RoundTicks(2, 1, 5).Values.empty());
   EXPECT_TRUE(RoundTicks(0, INFINITY, 5).Values.empty());
   EXPECT_TRUE(RoundTicks(NAN, 1, 5).Values.empty());
+  EXPECT_TRUE(RoundTicks(-1e308, 1e308, 5).Values.empty()) << "a span beyond the range";
+  EXPECT_EQ(RoundTicks(1e300, 1.000001e300, 5).Values.size(), 5u) << "far from the origin";
 }
 
 TEST(Ticks, Labels) {
