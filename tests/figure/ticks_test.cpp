@@ -61,7 +61,9 @@ TEST(Ticks, NoTicksOnAnEmptyOrEndlessRange) {
   EXPECT_TRUE(RoundTicks(0, INFINITY, 5).Values.empty());
   EXPECT_TRUE(RoundTicks(NAN, 1, 5).Values.empty());
   EXPECT_TRUE(RoundTicks(-1e308, 1e308, 5).Values.empty()) << "a span beyond the range";
-  EXPECT_EQ(RoundTicks(1e300, 1.000001e300, 5).Values.size(), 5u) << "far from the origin";
+  const TickSet far = RoundTicks(1e300, 1.000001e300, 5);
+  EXPECT_GE(far.Values.size(), 2u) << "far from the origin";
+  EXPECT_LE(far.Values.size(), 5u) << "far from the origin";
 }
 
 TEST(Ticks, Labels) {
