@@ -26,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<int> keys;
   while (in.remaining_bytes() > 0) {
     if (in.ConsumeIntegralInRange<int>(0, 15) == 0)
-      decoder.Timeout(in.ConsumeIntegralInRange<int>(0, 100));
+      decoder.Timeout(in.ConsumeIntegralInRange<int>(0, 1100));
     else
       decoder.Add(in.ConsumeIntegral<std::uint8_t>());
     if (in.ConsumeBool()) Drain(decoder, keys);
   }
-  decoder.Timeout(tarq::terminal::KeyDecoder::EscDelayMs);
+  decoder.Timeout(decoder.HoldMs());
   Drain(decoder, keys);
   if (decoder.Pending()) Fail("bytes held after a quiet spell");
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -3,10 +3,10 @@
 // only within their counts, and the listing of it has well-formed fields.
 #include <cstdio>
 
-#include "export/listing.h"
 #include "export/plotter_files.h"
+#include "formats/decimal_digits.h"
+#include "formats/listing.h"
 #include "fuzz_support.h"
-#include "plot/extents.h"
 #include "state/calculation.h"
 
 namespace {
@@ -80,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Extents e =
       FindExtents(state.Result.Rows, state.Result.BranchCount, state.Set.NumberOfLoci);
   AxisLine x, y;
-  PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
+  PlotterAxes(e, x, y);
   return 0;
 }

@@ -6,7 +6,6 @@
 #include "fuzz_support.h"
 #include "platform/console.h"
 #include "platform/environment.h"
-#include "platform/exit.h"
 #include "platform/files.h"
 #include "plot/locus_plot.h"
 

@@ -29,8 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int numberOfLoci = in.ConsumeIntegralInRange<int>(-5, 120);
   const int branchCount = in.ConsumeIntegralInRange<int>(-2, 25);
   const int zeroCount = in.ConsumeIntegralInRange<int>(-2, 25);
-  LocusTable table{};
-  ComplexVector zeros{};
+  LocusResult result;
+  result.BranchCount = branchCount;
+  result.ZeroCount = zeroCount;
+  LocusTable& table = result.Rows;
+  ComplexVector& zeros = result.Zeros;
   for (int j = 1; j <= MaxOrder; ++j) {
     table[j % MaxLocusRows][j] = Complex{AnyFloat(in), AnyFloat(in)};
     zeros[j] = Complex{AnyFloat(in), AnyFloat(in)};
@@ -38,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> templateLines = TextLines(in.ConsumeRemainingBytesAsString());
 
   AxisLine x, y;
-  PlotterAxes(extents[0], extents[1], extents[2], extents[3], x, y);
+  PlotterAxes(Extents{extents[0], extents[1], extents[2], extents[3]}, x, y);
   CommandFileText command("OUT", x, y);
   std::size_t taken = 0;
   while (taken < templateLines.size() && command.Take(templateLines[taken])) ++taken;
@@ -51,11 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every root of the table in the calculated rows and branches, and every
   // zero counted, makes one data line; entries that hold none make none.
-  LocusResult result;
-  result.Rows = table;
-  result.BranchCount = branchCount;
-  result.Zeros = zeros;
-  result.ZeroCount = zeroCount;
   const PlotterData d = PlotterDataLines(result, numberOfLoci);
   std::size_t poles = 0, loci = 0, held = 0;
   for (int j = 1; j <= std::min(branchCount, MaxOrder); ++j)

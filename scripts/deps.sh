@@ -39,6 +39,8 @@ test_packages=(
   clang
   clang-format
   libclang-rt-14-dev
+  nlohmann-json3-dev
+  libexpat1-dev
   valgrind
   python3-numpy
   poppler-utils

@@ -14,7 +14,7 @@ suites="FactorEntry.*:GainLimit.*:PolyEntry.*:FileMenu.*:PlotMenu.*:PlotPrinting
 mkdir -p "$build/valgrind"
 status=0
 for flavour in tarq tarq87; do
-  for program in entry export plot shell; do
+  for program in entry plot shell; do
     test=$build/tests/${flavour}_test_$program
     log=$build/valgrind/${flavour}_$program.log
     # Extended arithmetic runs some hundred times slower under valgrind:

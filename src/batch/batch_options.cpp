@@ -2,16 +2,34 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace tarq {
 
 namespace {
+
+// from_chars calls a number below the normal range out of range in the
+// extended build, though the build holds it (the shortest text of such a
+// value is "4e-4951"): strtold reads it. A true overflow or a number
+// below even the subnormal range stays refused.
+std::optional<Float> Subnormal(const std::string& text) {
+  char* end = nullptr;
+  const long double v = std::strtold(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v) || v == 0 ||
+      std::fabs(v) >= std::numeric_limits<Float>::min())
+    return std::nullopt;
+  return static_cast<Float>(v);
+}
 
 // A whole text that is one finite number, "" is none.
 std::optional<Float> Number(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   Float value = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (!text.empty() && r.ec == std::errc::result_out_of_range && r.ptr == text.data() + text.size())
+    return Subnormal(std::string(text));
   if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
       !std::isfinite(value))
     return std::nullopt;

@@ -1,13 +1,13 @@
 #include "batch/batch_run.h"
 
-#include <cerrno>
-#include <cstring>
 #include <future>
 #include <optional>
 
 #include "batch/batch_options.h"
 #include "batch/engine.h"
 #include "batch/figure_output.h"
+#include "batch/missing_roots.h"
+#include "batch/output_targets.h"
 #include "build.h"
 #include "export/beside.h"
 #include "export/csv_export.h"
@@ -15,6 +15,7 @@
 #include "export/plot_picture.h"
 #include "export/plotter_files.h"
 #include "export/report.h"
+#include "platform/end_signals.h"
 #include "platform/output_group.h"
 
 namespace tarq {
@@ -37,12 +38,14 @@ class Reporter {
   std::FILE* err_;
 };
 
+// The outputs in the order they are asked for; "-" is standard output,
+// written in place with the others.
 struct Outputs {
   std::vector<PendingOutput> Files;
-  std::string Stdout;
+  int StandardOutput = -1;
   void Add(const std::string& path, std::string data) {
     if (path == "-")
-      Stdout += data;
+      Files.push_back({"standard output", std::move(data), StandardOutput});
     else
       Files.push_back({path, std::move(data)});
   }
@@ -52,6 +55,8 @@ struct Outputs {
 
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
              const Environment& env) {
+  // A signal that ends the run removes its temporary files first.
+  EndSignalCleanup cleanup;
   Reporter report(err);
   const BatchParse parsed = ParseBatchOptions(args);
   if (!parsed.Options) return report.Fail(kUsage, parsed.Error);
@@ -64,6 +69,15 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   }
 
   PosixFileSystem files;
+  const bool templateThere = o.Kaldo && files.Kind(PlotterTemplate) == FileKind::Regular;
+  const bool templateItself = templateThere && IsPlotterTemplate(files, base);
+  std::fflush(out);
+  const int standardOutput = fileno(out);
+  if (std::string clash = TargetClash(OutputTargetsOf(o, base, templateThere && !templateItself),
+                                      o.Input, PlotterTemplate, standardOutput);
+      !clash.empty())
+    return report.Fail(kUsage, clash);
+
   BatchJob job = StartUpJob();
   std::string error;
   if (!ReadSystem(files, o.Input, job, error)) return report.Fail(kFailed, error);
@@ -79,6 +93,9 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (!message.empty()) report.Note(message);
 
   LocusRecord results = RecordOf(job, analysis.get());
+  const MissingRoots missing = FindMissingRoots(results);
+  if (!missing.Failure.empty()) return report.Fail(kFailed, missing.Failure + "; nothing written");
+  if (!missing.Note.empty()) report.Note(missing.Note);
   // The branches are numbered along the locus for what shows them.
   if (o.Csv || o.Json || !o.Figures.Paths.empty()) NumberBranches(results);
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
@@ -91,16 +108,16 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (o.Json) json = Beside([&results] { return ResultsJson(results); }, picture);
 
   Outputs outputs;
+  outputs.StandardOutput = standardOutput;
   if (o.Listing) outputs.Add(*o.Listing, DosText(ListingLines(job)));
   if (o.Kaldo) {
-    bool withCommand = files.Kind(PlotterTemplate) == FileKind::Regular;
-    if (!withCommand) {
+    const bool withCommand = templateThere && !templateItself;
+    if (!templateThere) {
       report.Note(std::string(PlotterTemplate) +
                   " was not found in the current directory; the KALDO command file is not "
                   "written.");
-    } else if (IsPlotterTemplate(files, base)) {
+    } else if (templateItself) {
       report.Note(base + ".PLT is the template itself; the KALDO command file is not written.");
-      withCommand = false;
     }
     std::vector<PlotterOutput> kaldo = PlotterOutputs(files, job, base, withCommand, error);
     if (kaldo.empty()) return report.Fail(kFailed, error);
@@ -136,14 +153,8 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (o.Svg) outputs.Add(*o.Svg, std::move(svg));
   if (o.Report) outputs.Add("-", AnalysisReport(results, job.Set.UnitCircle));
 
-  std::string failed;
-  if (FileResult r = WriteOutputGroup(outputs.Files, failed); !r)
-    return report.Fail(kFailed, failed + ": " + r.Error + "; nothing written");
-  if (!outputs.Stdout.empty()) {
-    const std::size_t n = std::fwrite(outputs.Stdout.data(), 1, outputs.Stdout.size(), out);
-    if (n != outputs.Stdout.size() || std::fflush(out) != 0)
-      return report.Fail(kFailed, std::string("standard output: ") + std::strerror(errno));
-  }
+  if (OutputGroupResult r = WriteOutputGroup(outputs.Files); !r)
+    return report.Fail(kFailed, r.Message);
   return kDone;
 }
 

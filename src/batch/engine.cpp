@@ -86,7 +86,7 @@ std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const BatchJob& job
                                           std::string& error) {
   const Extents e = FindExtents(job.Result.Rows, job.Result.BranchCount, job.Set.NumberOfLoci);
   AxisLine x, y;
-  PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
+  PlotterAxes(e, x, y);
   std::vector<PlotterOutput> out;
   if (withCommandFile) {
     std::string text;
@@ -118,10 +118,7 @@ LocusRecord RecordOf(const BatchJob& job, LocusAnalysis analysis) {
   r.Numerator = Coefficients(job.Tf.NumCoef, job.Tf.NumOrder);
   r.Denominator = Coefficients(job.Tf.DenCoef, job.Tf.DenOrder);
   r.GainLimit = job.GainLimit;
-  r.NumberOfLoci = job.Set.NumberOfLoci;
-  r.GainExponent = job.Set.GainExponent;
-  r.UnitCircle = job.Set.UnitCircle;
-  r.PrinterAspect = job.Set.PrinterAspect;
+  r.Set = job.Set;
   const int rows = std::clamp(job.Set.NumberOfLoci, 0, MaxLocusRows - 1);
   const int branches = std::clamp(loci.BranchCount, 0, MaxOrder);
   for (int i = 0; i <= rows; ++i) {

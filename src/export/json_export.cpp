@@ -202,10 +202,10 @@ std::string ResultsJson(const LocusRecord& r, int parts) {
   j.Key("gain_limit").Number(r.GainLimit);
   j.Close('}');
   j.Key("settings").Open('{');
-  j.Key("loci").Raw(std::to_string(r.NumberOfLoci));
-  j.Key("gain_exponent").Number(r.GainExponent);
-  j.Key("unit_circle").Bool(r.UnitCircle);
-  j.Key("aspect").String(r.PrinterAspect ? "forced" : "variable");
+  j.Key("loci").Raw(std::to_string(r.Set.NumberOfLoci));
+  j.Key("gain_exponent").Number(r.Set.GainExponent);
+  j.Key("unit_circle").Bool(r.Set.UnitCircle);
+  j.Key("aspect").String(r.Set.PrinterAspect ? "forced" : "variable");
   j.Close('}');
   j.Key("poles").Open('[');
   for (const Complex& p : r.Poles) j.Point(p);

@@ -7,7 +7,7 @@
 #include "formats/xml_text.h"
 #include "platform/graphics.h"
 #include "platform/graphics_display.h"
-#include "platform/png_memory.h"
+#include "platform/png.h"
 #include "plot/graphics_start.h"
 #include "plot/locus_plot.h"
 

@@ -1,22 +1,14 @@
-// The File menu's KALDO files: the dialog that asks for a base name and
-// writes the command file and the three data files (their formats are
-// in formats/plotter.h).
+// The KALDO command file on the file system: made from the template
+// ROOTTARQ.PLT beside it, never over the template itself (the formats are
+// in formats/plotter.h). The File menu and the batch mode both use these.
 #pragma once
 
 #include <string>
 
 #include "formats/plotter.h"
 #include "platform/files.h"
-#include "platform/platform.h"
-#include "state/program_state.h"
 
 namespace tarq {
-
-// The axis configurations from the extents. The values saturate at the
-// ends of the 16-bit range; an extent that is not a number counts as 0. A
-// real span of 0 is first widened to half the imaginary span (or 1),
-// centred on 0; an axis that does not reach below 0 starts at 0.
-void PlotterAxes(Float MaxX, Float MinX, Float MaxY, Float MinY, AxisLine& x, AxisLine& y);
 
 // Writes the command file `base`.PLT from the template ROOTTARQ.PLT in
 // the file system's base directory, reading the template a line at a time.
@@ -34,9 +26,5 @@ bool IsPlotterTemplate(FileSystem& files, const std::string& base);
 // time; a template that cannot be read or is refused gives the reason.
 FileResult ReadCommandFile(FileSystem& files, const std::string& base, const AxisLine& x,
                            const AxisLine& y, std::string& text);
-
-// The dialog and the four files. Changes no state.
-void WritePlotterFiles(Platform& p, const ProgramState& state, Float MaxX, Float MinX, Float MaxY,
-                       Float MinY);
 
 }  // namespace tarq

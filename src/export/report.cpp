@@ -67,8 +67,8 @@ std::string AnalysisReport(const LocusRecord& r, bool z) {
   out += std::string("Root locus of G(") + v + ") = N(" + v + ")/D(" + v + "), " + BuildName + "\n";
   out += std::string("  N(") + v + ") = " + Polynomial(r.Numerator, v) + "\n";
   out += std::string("  D(") + v + ") = " + Polynomial(r.Denominator, v) + "\n";
-  out += "  gains 0 to " + Num(r.GainLimit) + " in " + std::to_string(r.NumberOfLoci) +
-         " steps, gain exponent " + Num(r.GainExponent) + "\n\n";
+  out += "  gains 0 to " + Num(r.GainLimit) + " in " + std::to_string(r.Set.NumberOfLoci) +
+         " steps, gain exponent " + Num(r.Set.GainExponent) + "\n\n";
 
   auto multiple = [](const PoleOrZero& p) {
     return Point(p.S) +

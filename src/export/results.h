@@ -15,16 +15,14 @@
 
 #include "analysis/analysis.h"
 #include "numeric/types.h"
+#include "state/program_state.h"
 
 namespace tarq {
 
 struct LocusRecord {
   RealPoly Numerator, Denominator;  // constant term first
   Float GainLimit = 1;
-  int NumberOfLoci = 45;
-  Float GainExponent = 1.9;
-  bool UnitCircle = false;
-  bool PrinterAspect = true;  // true: forced 1:1
+  Settings Set;  // the settings the calculation ran with
 
   std::vector<Float> Gains;
   std::vector<std::vector<std::optional<Complex>>> Rows;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "formats/text_lines.h"
+#include "numeric/extents.h"
 #include "numeric/locus.h"
 #include "numeric/transfer_function.h"
 
@@ -64,6 +65,12 @@ class CommandFileText {
 // the first "." of its last path part ("RUN1.DAT" gives "RUN1",
 // "out.d/RUN1" stays). "" when nothing names a file.
 std::string PlotterBaseName(const std::string& typed);
+
+// The axis configurations from the extents. The values saturate at the
+// ends of the 16-bit range; an extent that is not a number counts as 0. A
+// real span of 0 is first widened to half the imaginary span (or 1),
+// centred on 0; an axis that does not reach below 0 starts at 0.
+void PlotterAxes(const Extents& extents, AxisLine& x, AxisLine& y);
 
 // The lines of the three data files.
 struct PlotterData {

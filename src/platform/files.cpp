@@ -52,9 +52,17 @@ void SplitAtLastDot(std::string_view s, std::string_view& base, std::string_view
   ext = hasDot ? s.substr(dot + 1) : std::string_view{};
 }
 
-// The file a name finally refers to: symbolic links followed, relative
-// link texts taken from the link's own directory. A dangling link gives
-// the name it points to, so writing creates that file and keeps the link.
+}  // namespace
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  if (mask == "*.*") return true;
+  std::string_view nb, ne, mb, me;
+  bool nameDot, maskDot;
+  SplitAtLastDot(name, nb, ne, nameDot);
+  SplitAtLastDot(mask, mb, me, maskDot);
+  return MatchPart(nb, mb) && MatchPart(ne, me);
+}
+
 bool FollowLinks(const std::string& path, std::string& target) {
   target = path;
   for (int hops = 0; hops < 40; ++hops) {
@@ -70,27 +78,10 @@ bool FollowLinks(const std::string& path, std::string& target) {
   return false;
 }
 
-mode_t CreationMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
-
 std::string VisibleName(const std::string& name) {
   std::string shown;
   for (unsigned char c : name) shown.push_back(c < 32 || c == 127 ? '?' : static_cast<char>(c));
   return shown;
-}
-
-bool MatchesMask(std::string_view name, std::string_view mask) {
-  if (mask == "*.*") return true;
-  std::string_view nb, ne, mb, me;
-  bool nameDot, maskDot;
-  SplitAtLastDot(name, nb, ne, nameDot);
-  SplitAtLastDot(mask, mb, me, maskDot);
-  return MatchPart(nb, mb) && MatchPart(ne, me);
 }
 
 PosixFileSystem::PosixFileSystem(std::string baseDir) : base_(std::move(baseDir)) {}
@@ -235,7 +226,7 @@ FileResult PosixFileSystem::ReplaceRegular(const std::string& target, const std:
   {
     HeldSignals held;  // a signal handler finds the file marked from its first moment
     fd = SysCreateTemp(temp);
-    if (fd >= 0) MarkTemporaryFile(temp);
+    if (fd >= 0) (void)MarkTemporaryFile(temp);  // a name beyond PATH_MAX stays unmarked
   }
   if (fd < 0) {
     // Without a temporary file the old one could only be overwritten in
@@ -262,7 +253,7 @@ FileResult PosixFileSystem::ReplaceRegular(const std::string& target, const std:
   HeldSignals held;  // renamed or removed, and unmarked, in one step
   if (written && SysRename(temp, target) != 0) written = FromErrno(errno);
   if (!written) unlink(temp.c_str());
-  UnmarkTemporaryFile();
+  UnmarkTemporaryFile(temp);
   return written;
 }
 

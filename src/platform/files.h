@@ -69,6 +69,12 @@ using LineTaker = std::function<bool(std::string_view line)>;
 // "*.*" matches every name.
 bool MatchesMask(std::string_view name, std::string_view mask);
 
+// The file a name finally refers to: symbolic links followed, relative
+// link texts taken from the link's own directory. A dangling link gives
+// the name it points to, so that writing creates that file and keeps the
+// link. False (errno set) for a link that cannot be read or a loop.
+bool FollowLinks(const std::string& path, std::string& target);
+
 // A name with every byte that is a control code shown as "?": a name from
 // a directory anyone may write to never reaches a screen or a terminal
 // with control codes in it.

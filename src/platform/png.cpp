@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/temporary_file.h"
 
 namespace tarq {
 
@@ -19,12 +24,14 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// What the libpng callbacks share: the file, and the reason for a failure
-// in the system's words where the system gave one.
+// What the libpng callbacks share: the file or the string the bytes go
+// to, and the reason for a failure in the system's words where the system
+// gave one.
 struct PngIo {
   std::FILE* File = nullptr;
   std::string* Error = nullptr;
   int WriteErrno = 0;
+  std::string* Memory = nullptr;  // instead of the file
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
@@ -38,6 +45,10 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 void WriteData(png_structp png, png_bytep data, png_size_t length) {
   auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
+  if (io->Memory != nullptr) {
+    io->Memory->append(reinterpret_cast<const char*>(data), length);
+    return;
+  }
   if (std::fwrite(data, 1, length, io->File) != length) {
     io->WriteErrno = errno != 0 ? errno : EIO;
     png_error(png, "write failed");
@@ -46,6 +57,7 @@ void WriteData(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushData(png_structp png) {
   auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
+  if (io->Memory != nullptr) return;
   if (std::fflush(io->File) != 0) {
     io->WriteErrno = errno != 0 ? errno : EIO;
     png_error(png, "write failed");
@@ -53,12 +65,17 @@ void FlushData(png_structp png) {
 }
 
 // The rows to write: `height` rows of `bitDepth`-bit grey, `stride` bytes
-// apart.
+// apart. Indexed, the one bit is an index into the palette black, white.
+// Fast pictures go straight to a terminal or into a report: the fastest
+// compression is worth more than the last bytes (a plot is mostly black
+// either way).
 struct Rows {
   int Width = 0, Height = 0, BitDepth = 8;
   const std::uint8_t* Data = nullptr;
   std::size_t Stride = 0;
   double DpiX = 0, DpiY = 0;
+  bool Indexed = false;
+  bool Fast = false;
 };
 
 // The libpng calls live in functions without C++ objects that need
@@ -66,7 +83,7 @@ struct Rows {
 bool WriteRows(PngIo& io, const Rows& rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, OnPngError, OnPngWarning);
   if (png == nullptr) {
-    *io.Error = "out of memory";
+    if (io.Error != nullptr) *io.Error = "out of memory";
     return false;
   }
   png_infop info = png_create_info_struct(png);
@@ -76,8 +93,15 @@ bool WriteRows(PngIo& io, const Rows& rows) {
   }
   png_set_write_fn(png, &io, WriteData, FlushData);
   png_set_IHDR(png, info, static_cast<png_uint_32>(rows.Width),
-               static_cast<png_uint_32>(rows.Height), rows.BitDepth, PNG_COLOR_TYPE_GRAY,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(rows.Height), rows.BitDepth,
+               rows.Indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (rows.Fast) {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+  }
+  png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
+  if (rows.Indexed) png_set_PLTE(png, info, palette, 2);
   if (rows.DpiX > 0 && rows.DpiY > 0)
     png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(rows.DpiX / 0.0254)),
                  static_cast<png_uint_32>(std::lround(rows.DpiY / 0.0254)), PNG_RESOLUTION_METER);
@@ -102,6 +126,44 @@ bool WriteFile(File f, const Rows& rows, std::string& error) {
     return false;
   }
   return true;
+}
+
+// The picture packed eight pixels a byte, the leftmost in the high bit, a
+// set bit for a drawn pixel, and encoded in memory.
+std::string EncodeInMemory(const Framebuffer& picture, bool indexed) {
+  if (picture.Width <= 0 || picture.Height <= 0) return {};
+  const std::size_t stride = (static_cast<std::size_t>(picture.Width) + 7) / 8;
+  std::vector<std::uint8_t> packed(stride * picture.Height, 0);
+  for (int y = 0; y < picture.Height; ++y) {
+    std::uint8_t* row = packed.data() + stride * y;
+    const std::uint8_t* pixels =
+        picture.Pixels.data() + static_cast<std::size_t>(y) * picture.Width;
+    // Eight at once while whole groups remain, each byte made 0 or 1 and
+    // the eight gathered into the top byte by one multiplication.
+    int x = 0;
+    for (; x + 8 <= picture.Width; x += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, pixels + x, 8);
+      v |= v >> 4;
+      v |= v >> 2;
+      v |= v >> 1;
+      v &= 0x0101010101010101ull;
+      if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+      row[x / 8] = static_cast<std::uint8_t>((v * 0x8040201008040201ull) >> 56);
+    }
+    for (; x < picture.Width; x += 8) {
+      const int n = std::min(8, picture.Width - x);
+      unsigned bits = 0;
+      for (int k = 0; k < n; ++k) bits |= (pixels[x + k] != 0 ? 0x80u : 0u) >> k;
+      row[x / 8] = static_cast<std::uint8_t>(bits);
+    }
+  }
+  std::string out;
+  PngIo io;
+  io.Memory = &out;
+  Rows rows{picture.Width, picture.Height, 1, packed.data(), stride, 0, 0, indexed, true};
+  if (!WriteRows(io, rows)) return {};
+  return out;
 }
 
 bool ReadRows(std::FILE* f, GreyImage& image) {
@@ -147,30 +209,60 @@ bool WritePng(const std::string& path, const GreyImage& image, std::string& erro
     error = std::strerror(errno);
     return false;
   }
-  const Rows rows{
-      image.Width, image.Height, 8, image.Grey.data(), static_cast<std::size_t>(image.Width),
-      image.DpiX,  image.DpiY};
+  const Rows rows{image.Width,
+                  image.Height,
+                  8,
+                  image.Grey.data(),
+                  static_cast<std::size_t>(image.Width),
+                  image.DpiX,
+                  image.DpiY,
+                  false,
+                  false};
   return WriteFile(std::move(f), rows, error);
 }
 
+// The page goes to a marked temporary file beside its name first, so that
+// a write that fails or is cut short by a signal leaves no file there; it
+// then takes the name only if no file has it meanwhile.
 bool WriteNewPng(const std::string& path, const BitImage& image, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  std::string temp;
+  const int fd = MakeMarkedTemporaryFile(path, temp);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  File f(::fdopen(fd, "wb"));
+  auto drop = [&temp] {
+    HeldSignals held;
+    ::unlink(temp.c_str());
+    UnmarkTemporaryFile(temp);
+  };
+  File f(::fchmod(fd, CreationMode()) == 0 ? ::fdopen(fd, "wb") : nullptr);
   if (!f) {
     error = std::strerror(errno);
     ::close(fd);
-    ::unlink(path.c_str());
+    drop();
     return false;
   }
-  const Rows rows{image.Width,      image.Height, 1,         image.Bits.data(),
-                  image.RowBytes(), image.DpiX,   image.DpiY};
-  if (WriteFile(std::move(f), rows, error)) return true;
-  ::unlink(path.c_str());  // the file is ours: it did not exist before
-  return false;
+  const Rows rows{image.Width, image.Height, 1,    image.Bits.data(), image.RowBytes(), image.DpiX,
+                  image.DpiY,  false,        false};
+  if (!WriteFile(std::move(f), rows, error)) {
+    drop();
+    return false;
+  }
+  HeldSignals held;
+  int moved = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the no-replace rename: a hard link takes the
+    // name on the same condition.
+    moved = ::link(temp.c_str(), path.c_str());
+    if (moved == 0) ::unlink(temp.c_str());
+  }
+  if (moved != 0) {
+    error = std::strerror(errno);
+    ::unlink(temp.c_str());
+  }
+  UnmarkTemporaryFile(temp);
+  return moved == 0;
 }
 
 std::optional<GreyImage> ReadPng(const std::string& path) {
@@ -179,6 +271,12 @@ std::optional<GreyImage> ReadPng(const std::string& path) {
   GreyImage image;
   if (!ReadRows(f.get(), image)) return std::nullopt;
   return image;
+}
+
+std::string EncodePngInMemory(const Framebuffer& picture) { return EncodeInMemory(picture, false); }
+
+std::string EncodeIndexedPngInMemory(const Framebuffer& picture) {
+  return EncodeInMemory(picture, true);
 }
 
 GreyImage ScreenImage(const Framebuffer& screen) {

@@ -1,4 +1,6 @@
-// PNG files of the framebuffer and the virtual printer's pages.
+// PNG files of the framebuffer and the virtual printer's pages, and the
+// graphics screen as PNG data in memory (for the kitty graphics protocol
+// and the batch mode's picture). One libpng writer makes them all.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,14 @@ struct BitImage {
 // Reads a PNG back as 8-bit grey levels (colour files are reduced to
 // grey, fewer bits a dot widened to the full range).
 std::optional<GreyImage> ReadPng(const std::string& path);
+
+// A one-bit grey PNG of the picture: background black, everything drawn
+// white. Empty when libpng fails (out of memory).
+std::string EncodePngInMemory(const Framebuffer& picture);
+
+// The same as a two-colour indexed PNG: palette entry 0 black for the
+// background, 1 white for every drawn pixel.
+std::string EncodeIndexedPngInMemory(const Framebuffer& picture);
 
 // The screen as it looks: background black, everything drawn white.
 GreyImage ScreenImage(const Framebuffer& screen);

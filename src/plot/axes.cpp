@@ -55,10 +55,6 @@ std::string TrimExponent(const std::string& source) {
   return s;
 }
 
-Float PowerOfTen(int e) {
-  return std::exp(static_cast<Float>(e) * std::log(static_cast<Float>(10)));
-}
-
 // Fixed labels keep their table format whenever they fit in the 10
 // characters; a longer one (huge spans, or large negative values) is
 // written in the short scientific form instead of being cut into a wrong

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/decimal_digits.h"
+#include "numeric/extents.h"
 #include "platform/graphics.h"
-#include "plot/extents.h"
 #include "state/program_state.h"
 
 namespace tarq {
@@ -29,9 +30,6 @@ int ToScreen(Float v, Float scale, Float offset);
 // Removes leading zeros of a scientific label's exponent, keeping one
 // digit: " 2.5E+06" gives " 2.5E+6", " 0.0E+00" gives " 0.0E+0".
 std::string TrimExponent(const std::string& source);
-
-// 10^e, computed as exp(e ln 10) like every power of ten on the axes.
-Float PowerOfTen(int e);
 
 enum class Axis { Real, Imaginary };
 // The label of a major tick at `value` on an axis whose span has the

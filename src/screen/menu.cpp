@@ -47,4 +47,22 @@ MenuOutcome RunMenu(Keyboard& keyboard, MenuState& menu,
   }
 }
 
+void DrawMenuItems(Console& console, MenuPlace at, int count, int highlight,
+                   const std::function<std::string(int item)>& name,
+                   const std::function<std::string(int item)>& tail) {
+  for (int i = 1; i <= count; ++i) {
+    console.GotoXY(at.Col, at.Top + i);
+    if (i == highlight)
+      console.HighVideo();
+    else
+      console.LowVideo();
+    console.Write(name(i));
+    if (tail) {
+      console.LowVideo();
+      console.Write(tail(i));
+    }
+  }
+  console.GotoXY(at.Col, at.Top + highlight);
+}
+
 }  // namespace tarq

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
+#include "platform/console.h"
 #include "platform/keyboard.h"
 
 namespace tarq {
@@ -55,5 +57,18 @@ struct MenuStep {
 MenuOutcome RunMenu(Keyboard& keyboard, MenuState& menu,
                     const std::function<void(int highlight)>& draw,
                     const std::function<void(int highlight, bool left)>& side = {});
+
+// Where a menu's items stand: item i (1..) at column Col of row Top + i.
+struct MenuPlace {
+  int Col = 1;
+  int Top = 0;
+};
+
+// Draws items 1..count: each name bright when highlighted and dim
+// otherwise, followed by its dim `tail` when there is one; then puts the
+// cursor at the highlighted item.
+void DrawMenuItems(Console& console, MenuPlace at, int count, int highlight,
+                   const std::function<std::string(int item)>& name,
+                   const std::function<std::string(int item)>& tail = {});
 
 }  // namespace tarq

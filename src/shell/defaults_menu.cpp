@@ -9,10 +9,6 @@ namespace tarq {
 
 namespace {
 
-constexpr const char* kNames[DefaultsItems] = {
-    "Gain Exponent", "Axis line type", "Number of Loci", "Epson Print mode",
-    "Orientation",   "Size of loci",   "Unit Circle",    "Printer Aspect",
-};
 constexpr const char* kLineTypes[] = {"solid", "dotted", "centerline", "dashed"};
 constexpr int kLineTypeCount = 4;
 
@@ -68,93 +64,94 @@ void ChangeNumberOfLoci(Console& console, std::string& text, bool left) {
 
 void Toggle(std::string& text, const char* a, const char* b) { text = text == a ? b : a; }
 
+// One item of the menu: its name, the text of its value, how Left and
+// Right change the text, and how the text is stored back. An item that is
+// an input of the calculation is stored only when its text was changed,
+// and then makes the last calculation invalid: a gain exponent changed
+// and changed back keeps its exact value.
+struct DefaultsRow {
+  const char* Name;
+  bool CalculationInput;
+  std::string (*Text)(const Settings& s);
+  void (*Change)(Console& console, std::string& text, bool left);
+  void (*Store)(const std::string& text, Settings& s);
+};
+
+const DefaultsRow kRows[] = {
+    {"Gain Exponent", true, [](const Settings& s) { return FixedText(s.GainExponent, 0, 2); },
+     ChangeGainExponent, [](const std::string& t, Settings& s) { s.GainExponent = RealValue(t); }},
+    {"Axis line type", false,
+     [](const Settings& s) {
+       return std::string(kLineTypes[std::clamp(s.AxisLineType, 0, kLineTypeCount - 1)]);
+     },
+     [](Console&, std::string& t, bool left) {
+       const int step = left ? kLineTypeCount - 1 : 1;
+       t = kLineTypes[(LineTypeIndex(t) + step) % kLineTypeCount];
+     },
+     [](const std::string& t, Settings& s) { s.AxisLineType = LineTypeIndex(t); }},
+    {"Number of Loci", true, [](const Settings& s) { return IntText(s.NumberOfLoci); },
+     ChangeNumberOfLoci,
+     [](const std::string& t, Settings& s) { s.NumberOfLoci = static_cast<int>(IntegerValue(t)); }},
+    {"Epson Print mode", false, [](const Settings& s) { return IntText(s.PrintMode); },
+     [](Console&, std::string& t, bool left) {
+       long long mode = IntegerValue(t) + (left ? 1 : -1);
+       if (mode > 4) mode = 1;
+       if (mode < 1) mode = 4;
+       t = IntText(mode);
+     },
+     [](const std::string& t, Settings& s) { s.PrintMode = static_cast<int>(IntegerValue(t)); }},
+    {"Orientation", false,
+     [](const Settings& s) { return std::string(s.Orientation ? kHorizontal : kVertical); },
+     [](Console&, std::string& t, bool) { Toggle(t, kHorizontal, kVertical); },
+     [](const std::string& t, Settings& s) { s.Orientation = t == kHorizontal; }},
+    {"Size of loci", false, [](const Settings& s) { return IntText(s.LociSize); },
+     [](Console&, std::string& t, bool left) {
+       t = IntText(std::clamp(IntegerValue(t) + (left ? 1 : -1), 1LL, 25LL));
+     },
+     [](const std::string& t, Settings& s) { s.LociSize = static_cast<int>(IntegerValue(t)); }},
+    {"Unit Circle", false,
+     [](const Settings& s) { return std::string(s.UnitCircle ? kCircle : kNoCircle); },
+     [](Console&, std::string& t, bool) { Toggle(t, kCircle, kNoCircle); },
+     [](const std::string& t, Settings& s) { s.UnitCircle = t != kNoCircle; }},
+    {"Printer Aspect", false,
+     [](const Settings& s) { return std::string(s.PrinterAspect ? kForced : kVariable); },
+     [](Console&, std::string& t, bool) { Toggle(t, kForced, kVariable); },
+     [](const std::string& t, Settings& s) { s.PrinterAspect = t == kForced; }},
+};
+
 }  // namespace
 
+const int DefaultsItems = static_cast<int>(std::size(kRows));
+
 DefaultsTexts SettingsTexts(const Settings& s) {
-  return {
-      FixedText(s.GainExponent, 0, 2),
-      kLineTypes[std::clamp(s.AxisLineType, 0, kLineTypeCount - 1)],
-      IntText(s.NumberOfLoci),
-      IntText(s.PrintMode),
-      s.Orientation ? kHorizontal : kVertical,
-      IntText(s.LociSize),
-      s.UnitCircle ? kCircle : kNoCircle,
-      s.PrinterAspect ? kForced : kVariable,
-  };
+  DefaultsTexts texts;
+  for (const DefaultsRow& row : kRows) texts.push_back(row.Text(s));
+  return texts;
 }
 
 void ChangeDefault(Console& console, DefaultsTexts& texts, int item, bool left) {
-  std::string& text = texts[item - 1];
-  switch (item) {
-    case 1:
-      ChangeGainExponent(console, text, left);
-      break;
-    case 2: {
-      const int step = left ? kLineTypeCount - 1 : 1;
-      text = kLineTypes[(LineTypeIndex(text) + step) % kLineTypeCount];
-      break;
-    }
-    case 3:
-      ChangeNumberOfLoci(console, text, left);
-      break;
-    case 4: {
-      long long mode = IntegerValue(text) + (left ? 1 : -1);
-      if (mode > 4) mode = 1;
-      if (mode < 1) mode = 4;
-      text = IntText(mode);
-      break;
-    }
-    case 5:
-      Toggle(text, kHorizontal, kVertical);
-      break;
-    case 6:
-      text = IntText(std::clamp(IntegerValue(text) + (left ? 1 : -1), 1LL, 25LL));
-      break;
-    case 7:
-      Toggle(text, kCircle, kNoCircle);
-      break;
-    case 8:
-      Toggle(text, kForced, kVariable);
-      break;
-    default:
-      break;
-  }
+  if (item < 1 || item > DefaultsItems) return;
+  kRows[item - 1].Change(console, texts[item - 1], left);
 }
 
 namespace {
 
 void DrawItems(Console& console, const DefaultsTexts& texts, int current) {
-  for (int i = 1; i <= DefaultsItems; ++i) {
-    console.GotoXY(10, 10 + i);
-    if (i == current)
-      console.HighVideo();
-    else
-      console.LowVideo();
-    console.Write(kNames[i - 1]);
-    console.LowVideo();
-    // The blanks wipe what a longer earlier value left behind.
-    console.Write(" : " + texts[i - 1] + "         ");
-  }
-  console.GotoXY(10, 10 + current);
+  // The blanks after a value wipe what a longer earlier value left behind.
+  DrawMenuItems(
+      console, {10, 10}, DefaultsItems, current, [](int i) { return kRows[i - 1].Name; },
+      [&](int i) { return " : " + texts[i - 1] + "         "; });
 }
 
 // Stores the texts back into the settings, clearing LociValid where the
 // calculation's own inputs changed.
-void StoreTexts(const DefaultsTexts& texts, const std::string& openingGain, ProgramState& state) {
-  Settings& s = state.Set;
-  if (texts[0] != openingGain) {
-    s.GainExponent = RealValue(texts[0]);
-    state.LociValid = false;
+void StoreTexts(const DefaultsTexts& texts, const DefaultsTexts& opening, ProgramState& state) {
+  for (int i = 0; i < DefaultsItems; ++i) {
+    const DefaultsRow& row = kRows[i];
+    if (row.CalculationInput && texts[i] == opening[i]) continue;
+    row.Store(texts[i], state.Set);
+    if (row.CalculationInput) state.LociValid = false;
   }
-  s.AxisLineType = LineTypeIndex(texts[1]);
-  const int loci = static_cast<int>(IntegerValue(texts[2]));
-  if (loci != s.NumberOfLoci) state.LociValid = false;
-  s.NumberOfLoci = loci;
-  s.PrintMode = static_cast<int>(IntegerValue(texts[3]));
-  s.Orientation = texts[4] == kHorizontal;
-  s.LociSize = static_cast<int>(IntegerValue(texts[5]));
-  s.UnitCircle = texts[6] != kNoCircle;
-  s.PrinterAspect = texts[7] == kForced;
 }
 
 }  // namespace
@@ -162,7 +159,7 @@ void StoreTexts(const DefaultsTexts& texts, const std::string& openingGain, Prog
 void DefaultsMenu(Platform& p, ProgramState& state) {
   Console& console = p.console;
   DefaultsTexts texts = SettingsTexts(state.Set);
-  const std::string openingGain = texts[0];
+  const DefaultsTexts opening = texts;
 
   console.ClrScr();
   console.GotoXY(15, 5);
@@ -182,7 +179,7 @@ void DefaultsMenu(Platform& p, ProgramState& state) {
 
   console.NormVideo();
   console.ClrScr();
-  StoreTexts(texts, openingGain, state);
+  StoreTexts(texts, opening, state);
 }
 
 }  // namespace tarq

@@ -1,4 +1,6 @@
-// The Defaults menu: the eight user settings as name and value.
+// The Defaults menu: the user settings as name and value, one row of the
+// table in defaults_menu.cpp each (its name, its text, how it changes and
+// how it is stored).
 //
 // The keys edit value texts, not the settings: the settings are read back
 // from the texts when the menu is left, by Enter or ESC alike. A changed
@@ -7,19 +9,19 @@
 // leaves the exact stored exponent alone.
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "state/program_state.h"
 
 namespace tarq {
 
-inline constexpr int DefaultsItems = 8;
+extern const int DefaultsItems;
 inline constexpr std::size_t MaxValueText = 20;
 
-// Item i (1..8) is entry i - 1.
-using DefaultsTexts = std::array<std::string, DefaultsItems>;
+// Item i (1..DefaultsItems) is entry i - 1.
+using DefaultsTexts = std::vector<std::string>;
 
 DefaultsTexts SettingsTexts(const Settings& settings);
 

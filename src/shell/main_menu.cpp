@@ -6,13 +6,13 @@
 #include "entry/gain_entry.h"
 #include "entry/poly_entry.h"
 #include "entry/tf_file.h"
-#include "export/file_menu.h"
 #include "platform/exit.h"
 #include "plot/locus_plot.h"
 #include "screen/menu.h"
 #include "screen/toolkit.h"
 #include "shell/calculate_screen.h"
 #include "shell/defaults_menu.h"
+#include "shell/file_menu.h"
 #include "shell/texts.h"
 
 namespace tarq {
@@ -32,15 +32,7 @@ constexpr const char* kItems[MainMenuItems] = {
 };
 
 void DrawItems(Console& console, int choice) {
-  for (int i = 1; i <= MainMenuItems; ++i) {
-    console.GotoXY(17, 10 + i);
-    if (i == choice)
-      console.HighVideo();
-    else
-      console.LowVideo();
-    console.Write(kItems[i - 1]);
-  }
-  console.GotoXY(17, 10 + choice);
+  DrawMenuItems(console, {17, 10}, MainMenuItems, choice, [](int i) { return kItems[i - 1]; });
 }
 
 // Shows the plot; a plot that ends the program leaves its last line on

@@ -2,18 +2,7 @@
 
 namespace tarq {
 
-Settings StartUpSettings() {
-  Settings s;
-  s.LociSize = 3;
-  s.GainExponent = static_cast<Float>(1.9L);
-  s.AxisLineType = 0;
-  s.NumberOfLoci = 45;
-  s.PrintMode = 3;
-  s.Orientation = true;
-  s.UnitCircle = false;
-  s.PrinterAspect = true;
-  return s;
-}
+Settings StartUpSettings() { return Settings{}; }
 
 void InitSettings(ProgramState& state) {
   state.Set = StartUpSettings();

@@ -15,6 +15,7 @@
 
 namespace tarq {
 
+// The user's settings, each with its start-up value.
 struct Settings {
   int LociSize = 3;
   Float GainExponent = 1.9L;

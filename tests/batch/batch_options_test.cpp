@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "export/number_text.h"
+
 namespace tarq::test {
 namespace {
 
@@ -162,6 +166,22 @@ TEST(FigureOptions, BadValuesAreUsageErrors) {
   }
   // The same size is no fault for the vector formats.
   EXPECT_TRUE(ParseBatchOptions(Args("--batch a --figure f.pdf --size 40x30 --dpi 1200")).Options);
+
+// The numbers at the ends of the build's range read back from their own
+// shortest texts, the subnormal ones too ("4e-4951" in tarq87); beyond
+// the range they are refused.
+TEST(BatchOptions, NumbersAtTheEndsOfTheRangeReadBack) {
+  using Limits = std::numeric_limits<Float>;
+  for (Float x : {Limits::denorm_min(), -Limits::denorm_min(), Limits::min() / 3, Limits::max(),
+                  -Limits::max(), Limits::min()}) {
+    const std::string text = RoundTripText(x);
+    EXPECT_EQ(ParsePoint(text + (x < 0 ? "" : "+") + text + "j"), (Complex{x, x})) << text;
+    BatchParse p = ParseBatchOptions({"--batch", "F.XFR", "--gain", text});
+    ASSERT_TRUE(p.Options) << text << ": " << p.Error;
+    EXPECT_EQ(p.Options->Gain, x) << text;
+  }
+  for (const char* beyond : {"1e99999", "1e-99999"})
+    EXPECT_FALSE(ParseBatchOptions({"--batch", "F.XFR", "--gain", beyond}).Options) << beyond;
 }
 
 }  // namespace

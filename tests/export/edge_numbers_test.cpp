@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#include "export/listing.h"
 #include "numeric/numtext.h"
 #include "plot/locus_plot.h"
+#include "shell/listing_dialog.h"
 #include "state/calculation.h"
 #include "support/harness.h"
 #include "support/plot_platform.h"

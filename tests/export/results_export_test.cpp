@@ -23,8 +23,8 @@ LocusRecord Small() {
   r.Numerator = {1};
   r.Denominator = {0, 1, 1};
   r.GainLimit = 0.5;
-  r.NumberOfLoci = 1;
-  r.GainExponent = 1;
+  r.Set.NumberOfLoci = 1;
+  r.Set.GainExponent = 1;
   r.Gains = {0, 0.5};
   r.Rows = {{Complex{0, 0}, Complex{-1, 0}}, {Complex{-3, 4}, std::nullopt}};
   r.Poles = {{0, 0}, {-1, 0}};

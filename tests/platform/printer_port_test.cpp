@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <random>
 
+#include "platform/end_signals.h"
 #include "platform/png.h"
 #include "platform/printer.h"
 #include "platform/virtual_printer.h"
@@ -383,6 +387,57 @@ TEST(VirtualPrinter, APageThatCannotBeWrittenLeavesNothingAndKeepsItsNumber) {
     ASSERT_TRUE(Send(printer, stream)) << printer.Error();
     EXPECT_TRUE(fs::exists(disk + "/x.png"));
     EXPECT_FALSE(fs::exists(disk + "/x-2.png"));
+  }
+}
+
+// A page cut short by a signal that ends the program, as the program's
+// handlers take it: the file-size limit's SIGXFSZ half-way through the
+// page, and SIGTERM at random moments of a printout. No part of a page is
+// left behind, and every page there is whole.
+TEST(VirtualPrinter, ASignalDuringAPageLeavesNoPartOfIt) {
+  auto inChild = [](const std::function<void()>& work) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      EndSignalCleanup cleanup;
+      work();
+      _exit(0);
+    }
+    return pid;
+  };
+  auto statusOf = [](pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  };
+  const std::string pages = ThreePagePrintout();
+  {
+    TempDir dir;
+    const int status = statusOf(inChild([&] {
+      rlimit small{4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &small);
+      VirtualPrinter printer(dir / "vp.png");
+      (void)Send(printer, pages);
+    }));
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_TRUE(fs::is_empty(dir.path));
+  }
+  TempDir dir;
+  std::mt19937 random(24);
+  std::uniform_int_distribution<int> moment(0, 60000);
+  for (int run = 0; run < 20; ++run) {
+    const pid_t pid = inChild([&] {
+      VirtualPrinter printer(dir / "vp.png");
+      (void)Send(printer, pages);
+    });
+    usleep(static_cast<useconds_t>(moment(random)));
+    kill(pid, SIGTERM);
+    statusOf(pid);
+  }
+  for (const auto& entry : fs::directory_iterator(dir.path)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.rfind("vp", 0), 0u) << name;
+    EXPECT_TRUE(ReadPng(entry.path().string())) << name << " is a whole page";
   }
 }
 

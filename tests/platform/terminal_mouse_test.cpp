@@ -2,6 +2,7 @@
 // reading they lead to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,20 @@ struct Decoded {
   std::vector<MouseEvent> Mice;
 };
 
-// Feeds each piece as one read, the input quiet only at the end.
+void TakeAll(KeyDecoder& d, Decoded& out) {
+  while (d.HasKey()) out.Keys.push_back(d.TakeKey());
+  while (d.HasMouse()) out.Mice.push_back(d.TakeMouse());
+}
+
+// Feeds each piece as one read, the input quiet only at the end, for as
+// long as the decoder holds what it has.
 Decoded Feed(const std::vector<std::string>& pieces) {
   KeyDecoder d;
   Decoded out;
   for (const std::string& piece : pieces)
     for (unsigned char b : piece) d.Add(b);
-  d.Timeout(KeyDecoder::EscDelayMs);
-  while (d.HasKey()) out.Keys.push_back(d.TakeKey());
-  while (d.HasMouse()) out.Mice.push_back(d.TakeMouse());
+  d.Timeout(d.HoldMs());
+  TakeAll(d, out);
   return out;
 }
 
@@ -67,6 +73,54 @@ TEST(MouseReports, AreDecodedAndNeverBecomeKeys) {
     Decoded d = Feed(c.Pieces);
     EXPECT_EQ(d.Keys, c.Keys) << c.Name;
     EXPECT_EQ(d.Mice, c.Mice) << c.Name;
+  }
+}
+
+// A slow link splits a report where the terminal never splits a key: a
+// begun report waits up to a second for its end and is one report, while
+// a lone Esc still counts after the usual delay. Each piece is followed by
+// the quiet time given with it.
+TEST(MouseReports, ASplitReportWaitsLongerThanALoneEsc) {
+  struct Piece {
+    std::string Bytes;
+    int QuietMs;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Piece> Pieces;
+    std::vector<int> Keys;
+    std::vector<MouseEvent> Mice;
+  } cases[] = {
+      {"SGR split for 200 ms",
+       {{"\x1b[<35;40;1", 200}, {"2M", 0}},
+       {},
+       {{40, 12, 3, Action::Motion}}},
+      {"SGR split after the <", {{"\x1b[<", 999}, {"0;1;1M", 0}}, {}, {{1, 1, 0, Action::Press}}},
+      {"X10 split for 500 ms", {{"\x1b[M", 500}, {"#+(", 0}}, {}, {{11, 8, 3, Action::Release}}},
+      {"a report unfinished for a second: dropped, nothing typed",
+       {{"\x1b[<35;40;1", 1000}, {"2M", 0}},
+       {'2', 'M'},
+       {}},
+      {"an X10 report unfinished for a second: dropped", {{"\x1b[M#", 1000}, {"a", 0}}, {'a'}, {}},
+      {"a lone Esc after the usual delay",
+       {{"\x1b", KeyDecoder::EscDelayMs}, {"a", 0}},
+       {27, 'a'},
+       {}},
+      {"Esc [ is not yet a report", {{"\x1b[", KeyDecoder::EscDelayMs}}, {27, '['}, {}},
+      {"a byte that cannot belong ends the report at once", {{"\x1b[<35;4\x01", 0}}, {1}, {}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    Decoded out;
+    for (const Piece& piece : c.Pieces) {
+      for (unsigned char b : piece.Bytes) d.Add(b);
+      // The front end asks again and again while the input stays quiet.
+      for (int ms = 0; ms <= piece.QuietMs; ms += 10) d.Timeout(std::min(ms, piece.QuietMs));
+      TakeAll(d, out);
+    }
+    EXPECT_EQ(out.Keys, c.Keys) << c.Name;
+    EXPECT_EQ(out.Mice, c.Mice) << c.Name;
+    EXPECT_FALSE(d.Pending()) << c.Name;
   }
 }
 

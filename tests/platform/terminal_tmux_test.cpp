@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "build.h"
@@ -80,6 +82,43 @@ TEST_F(RealTerminal, CtrlCStopsTheShellScriptThatRunsTheProgram) {
   std::string screen = pane.Capture();
   EXPECT_EQ(screen.find("after-the-program"), std::string::npos) << screen;
   ExpectSaneTerminal(screen);
+}
+
+// A SIGINT sent to the program alone (by a supervisor, a test harness)
+// ends the program alone: the shell that started it, which logs every
+// SIGINT it gets, gets none and goes on.
+TEST_F(RealTerminal, ASigintSentToTheProgramAloneReachesNoOtherProcess) {
+  TmuxPane pane("bash -c " + ShellQuote("trap 'echo parent-got-sigint' INT; " + Program() +
+                                        "; echo after-the-program-$?"));
+  ASSERT_TRUE(pane.WaitForText(kPolynomialItem)) << pane.Last();
+  CommandResult shell = RunCommand("pgrep -P " + std::to_string(pane.PanePid()));
+  ASSERT_FALSE(shell.Output.empty());
+  CommandResult program = RunCommand("pgrep -P " + std::to_string(std::stoi(shell.Output)));
+  ASSERT_FALSE(program.Output.empty());
+  ASSERT_EQ(kill(std::stoi(program.Output), SIGINT), 0);
+  ASSERT_TRUE(pane.WaitForText("after-the-program-130")) << pane.Last();
+  EXPECT_EQ(pane.Capture().find("parent-got-sigint"), std::string::npos) << pane.Last();
+}
+
+// A mouse report that a slow link splits, 200 ms between its halves, is
+// still one report: the plot stays up, and the next key closes it into a
+// menu into which nothing was typed.
+TEST_F(RealTerminal, AMouseReportSplitByASlowLinkLeavesThePlotUp) {
+  TmuxPane pane("env -u TARQ_DISPLAY -u TARQ_ADAPTER " + Program());
+  EnterFirstOrderAndPlot(pane);
+  if (HasFatalFailure()) return;
+  pane.SendKeys("-H 1b 5b 3c 33 35 3b 34 30 3b 31");  // Esc [ < 3 5 ; 4 0 ; 1
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.SendKeys("-l 2M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(HasBraille(pane.Capture())) << "the plot closed: " << pane.Last();
+  pane.SendKeys("x");
+  ASSERT_TRUE(pane.WaitFor(
+      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true))
+      << pane.Last();
+  EXPECT_EQ(pane.Last().find("[<35"), std::string::npos) << pane.Last();
+  pane.SendKeys("Escape");
+  EXPECT_EQ(pane.WaitForExit(), 0) << pane.Capture();
 }
 
 // Waits until the shell after the program has written `name` in `dir`.

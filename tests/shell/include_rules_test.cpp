@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,10 +40,16 @@ TEST(IncludeRules, AWrongWayIncludeIsNamed) {
       {"state/calculation.h", "screen/menu.h", false},
       {"formats/tf_text.h", "numeric/types.h", true},
       {"formats/tf_text.h", "platform/files.h", false},
-      {"export/file_menu.cpp", "entry/tf_file.h", true},
-      {"export/file_menu.cpp", "shell/main_menu.h", false},
+      {"export/json_export.cpp", "analysis/analysis.h", true},
+      {"export/json_export.cpp", "entry/tf_file.h", false},
+      {"export/json_export.cpp", "screen/menu.h", false},
+      {"shell/file_menu.cpp", "entry/tf_file.h", true},
+      {"plot/axes.cpp", "formats/decimal_digits.h", true},
       {"entry/prompt.h", "plot/axes.h", false},
-      {"batch/run.cpp", "export/listing.h", true},
+      {"batch/run.cpp", "export/csv_export.h", true},
+      {"batch/run.cpp", "formats/tf_load.h", true},
+      {"batch/run.cpp", "entry/tf_file.h", false},
+      {"batch/run.cpp", "screen/picker.h", false},
       {"batch/run.cpp", "shell/command_line.h", false},
       {"shell/main_menu.cpp", "batch/run.h", true},
       {"main.cpp", "shell/main_menu.h", true},
@@ -57,6 +65,44 @@ TEST(IncludeRules, AWrongWayIncludeIsNamed) {
       EXPECT_NE(r.Output.find(c.file + ":3:"), std::string::npos) << r.Output;
     }
   }
+}
+
+// The plot, the exports and the batch mode hand every failure back as a
+// value: none of them may end the program or unwind by its exception.
+TEST(IncludeRules, ThePlotTheExportsAndTheBatchModeNeverEndTheProgram) {
+  for (const char* folder : {"plot", "export", "batch"}) {
+    const std::filesystem::path dir = std::filesystem::path(TARQ_SOURCE_DIR) / "src" / folder;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+      ++files;
+      for (const char* word : {"platform/exit.h", "EndProgram", "ProgramExit"})
+        EXPECT_EQ(text.find(word), std::string::npos) << entry.path() << " names " << word;
+    }
+    EXPECT_GT(files, 3) << dir;
+  }
+}
+
+TEST(IncludeRules, TheReadmeTableIsTheLayerTable) {
+  const CommandResult r = RunCommand(ShellQuote(Checker) + " --readme " +
+                                     ShellQuote(std::string(TARQ_SOURCE_DIR) + "/README.md"));
+  EXPECT_EQ(r.Status, 0) << r.Output;
+
+  // A row that lets a folder include more, and a folder without a row.
+  TempDir dir;
+  dir.Put("README.md",
+          "| `src/platform/` | the machine | — |\n"
+          "| `src/numeric/` | numbers | platform |\n");
+  const CommandResult wrong =
+      RunCommand(ShellQuote(Checker) + " --readme " + ShellQuote(dir.Path() + "/README.md"));
+  EXPECT_EQ(wrong.Status, 1) << wrong.Output;
+  EXPECT_NE(
+      wrong.Output.find("README.md:2: src/numeric/ may include — by src/layers.txt, not platform"),
+      std::string::npos)
+      << wrong.Output;
+  EXPECT_NE(wrong.Output.find("no row for src/formats/"), std::string::npos) << wrong.Output;
 }
 
 }  // namespace

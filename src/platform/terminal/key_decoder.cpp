@@ -95,8 +95,15 @@ void KeyDecoder::Add(std::uint8_t byte) {
 }
 
 void KeyDecoder::Timeout(int elapsedMs) {
-  if (elapsedMs >= EscDelayMs) Decode(true);
+  if (!held_.empty() && elapsedMs >= HoldMs()) Decode(true);
 }
+
+bool KeyDecoder::MouseReportBegun() const {
+  return held_.size() >= 3 && held_[0] == kEsc && held_[1] == '[' &&
+         (held_[2] == '<' || held_[2] == 'M');
+}
+
+int KeyDecoder::HoldMs() const { return MouseReportBegun() ? MouseReportDelayMs : EscDelayMs; }
 
 // Decodes from the front of the held bytes as far as they go. `quiet`: no
 // more bytes are coming soon, so an unfinished sequence is given up.
@@ -183,7 +190,10 @@ bool KeyDecoder::DecodeEscape(bool quiet) {
     }
     ++i;
   }
-  return quiet ? giveUp() : false;
+  if (!quiet) return false;
+  if (!MouseReportBegun()) return giveUp();
+  held_.clear();  // a mouse report that never ended: dropped
+  return true;
 }
 
 int KeyDecoder::TakeKey() {

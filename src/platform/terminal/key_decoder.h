@@ -14,7 +14,10 @@
 //
 // Mouse reports (xterm's SGR form "Esc [ < b ; x ; y M" or "m", and the
 // older X10 form "Esc [ M" and three bytes) are no keys: they come out
-// apart, as `MouseEvent`s, and never reach the key queue.
+// apart, as `MouseEvent`s, and never reach the key queue. A report that
+// has begun ("Esc [ <" or "Esc [ M" are held) waits for its end up to
+// `MouseReportDelayMs`, since a slow link may split it where a key's
+// sequence never is; one that stays unfinished is dropped, not typed.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,7 @@ struct MouseEvent {
 class KeyDecoder {
  public:
   static constexpr int EscDelayMs = 40;
+  static constexpr int MouseReportDelayMs = 1000;
 
   // `utf8`: the terminal sends UTF-8; characters outside ASCII then come out
   // as their CP437 codes where the code page has them.
@@ -45,6 +49,9 @@ class KeyDecoder {
 
   // True while bytes are held back waiting for the rest of a sequence.
   bool Pending() const { return !held_.empty(); }
+  // How long the input may stay quiet before the held bytes are given up:
+  // EscDelayMs, or MouseReportDelayMs for a mouse report that has begun.
+  int HoldMs() const;
   bool HasKey() const { return !keys_.empty(); }
   // The next key code; only when HasKey().
   int TakeKey();
@@ -71,6 +78,7 @@ class KeyDecoder {
   void EmitCsi(const std::string& params, char final);
   void EmitSs3(char final);
   void EmitSgrMouse(const std::string& params, char final);
+  bool MouseReportBegun() const;
 
   bool utf8_;
   std::string held_;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/png_memory.h"
+#include "platform/png.h"
 
 namespace tarq {
 

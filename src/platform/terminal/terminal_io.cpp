@@ -77,7 +77,7 @@ void TerminalKeyboard::Pump(int timeoutMs) {
     int wait = timeoutMs;
     if (decoder_.Pending()) {
       auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_);
-      int left = std::max(0, KeyDecoder::EscDelayMs - static_cast<int>(quiet.count()));
+      int left = std::max(0, decoder_.HoldMs() - static_cast<int>(quiet.count()));
       wait = timeoutMs < 0 ? left : std::min(left, timeoutMs);
     }
     switch (session_.Wait(wait)) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/end_signals.h"
 #include "platform/temporary_file.h"
 #include "platform/terminal/renderer.h"
 
@@ -28,10 +29,6 @@ struct SignalState {
 };
 SignalState g;
 
-// Every signal whose default action ends the process and that a handler
-// may catch: each ends TARQ with the terminal restored first.
-constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,
-                               SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 constexpr int kWakeSignals[] = {SIGWINCH, SIGCONT};
 
 void RestoreFromHandler() {
@@ -44,24 +41,15 @@ void RestoreFromHandler() {
   g.active = 0;
 }
 
-// Restores the terminal, removes a half-written temporary file and ends
-// the process by the same signal, its own handler back at the default
-// action, so that the parent sees how it ended. Ctrl-C goes to the whole
-// foreground process group, as the terminal itself sends it outside raw
-// mode: a shell script running TARQ stops too.
+// Restores the terminal, removes the half-written temporary files and ends
+// the process by the same signal, so that the parent sees how it ended.
+// Ctrl-C's SIGINT is raised in TARQ alone: the terminal has already sent it
+// to the whole foreground group (a shell script running TARQ stops too),
+// and a SIGINT sent to TARQ by itself is meant for it alone.
 void OnEndSignal(int sig) {
   RestoreFromHandler();
-  RemoveMarkedTemporaryFile();
-  signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  if (sig == SIGINT)
-    kill(0, SIGINT);
-  else
-    raise(sig);
-  _exit(128 + sig);
+  RemoveMarkedTemporaryFiles();
+  EndBySignal(sig);
 }
 
 void OnWakeSignal(int sig) {
@@ -114,21 +102,8 @@ bool TerminalSession::Open(std::string& error) {
   g.lastUsedRow = 0;
   g.resumed = 0;
 
-  auto install = [this](int sig, void (*handler)(int)) {
-    struct sigaction sa {
-    }, old{};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);
-    sa.sa_flags = SA_RESTART;
-    sigaction(sig, &sa, &old);
-    undo_.push_back([sig, old] { sigaction(sig, &old, nullptr); });
-  };
-  for (int sig : kEndSignals) install(sig, OnEndSignal);
-  for (int sig : kWakeSignals) install(sig, OnWakeSignal);
-  // A write to a pipe nobody reads fails with EPIPE instead of ending the
-  // program with the terminal raw: the writer reports it in order.
-  install(SIGPIPE, SIG_IGN);
+  InstallEndSignals(OnEndSignal, undo_, false);
+  for (int sig : kWakeSignals) CatchSignal(sig, OnWakeSignal, undo_);
 
   termios raw = RawFrom(saved);
   if (tcsetattr(in_, TCSANOW, &raw) != 0) {

@@ -5,12 +5,12 @@
 // closes. Ctrl-C stays a signal (the tty keeps ISIG) so that it ends the
 // program at once even while it computes. Every terminating signal that
 // can be caught (Ctrl-C's SIGINT, SIGTERM, SIGHUP, SIGQUIT, the user,
-// timer and limit signals) restores the terminal, removes a temporary file
-// being written and ends the process by that signal; SIGINT is sent on to
-// the foreground process group, so the shell that started TARQ sees it
-// too. SIGPIPE is ignored: a write to a broken pipe fails instead. SIGWINCH
-// and SIGCONT only wake the key wait, through a pipe, so that the screen is
-// measured and redrawn.
+// timer and limit signals) restores the terminal, removes the temporary
+// files being written and ends the process by that signal, raised in TARQ
+// alone (Ctrl-C at the terminal has reached the whole foreground group
+// already, so the shell that started TARQ sees it too). SIGPIPE is ignored: a write to a broken
+// pipe fails instead. SIGWINCH and SIGCONT only wake the key wait, through a pipe, so that the
+// screen is measured and redrawn.
 #pragma once
 
 #include <termios.h>

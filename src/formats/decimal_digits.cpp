@@ -1,4 +1,4 @@
-#include "plot/extents.h"
+#include "formats/decimal_digits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +34,10 @@ int DecimalExponent(Float x) {
   if (!Scientific(x, text)) return 0;
   const std::size_t e = text.find('E');
   return e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
+}
+
+Float PowerOfTen(int e) {
+  return std::exp(static_cast<Float>(e) * std::log(static_cast<Float>(10)));
 }
 
 }  // namespace tarq

@@ -1,4 +1,4 @@
-#include "export/listing.h"
+#include "shell/listing_dialog.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "export/listing.h"
+#include "shell/listing_dialog.h"
 
 #include "platform/files.h"
 #include "platform/line_input.h"

@@ -1,10 +1,9 @@
-#include "export/file_menu.h"
+#include "shell/file_menu.h"
 
 #include "entry/tf_file.h"
-#include "export/listing.h"
-#include "export/plotter_files.h"
-#include "plot/extents.h"
 #include "screen/menu.h"
+#include "shell/listing_dialog.h"
+#include "shell/plotter_dialog.h"
 
 namespace tarq {
 
@@ -19,15 +18,7 @@ constexpr const char* kItems[FileMenuItems] = {
 };
 
 void DrawItems(Console& console, int highlight) {
-  for (int i = 1; i <= FileMenuItems; ++i) {
-    console.GotoXY(17, i + 10);
-    if (i == highlight)
-      console.HighVideo();
-    else
-      console.LowVideo();
-    console.Write(kItems[i - 1]);
-  }
-  console.GotoXY(17, highlight + 10);
+  DrawMenuItems(console, {17, 10}, FileMenuItems, highlight, [](int i) { return kItems[i - 1]; });
 }
 
 }  // namespace
@@ -66,9 +57,9 @@ FileMenuResult FileMenu(Platform& p, ProgramState& state) {
         break;
       case 4:
         if (state.LociValid) {
-          const Extents e =
-              FindExtents(state.Result.Rows, state.Result.BranchCount, state.Set.NumberOfLoci);
-          WritePlotterFiles(p, state, e.MaxX, e.MinX, e.MaxY, e.MinY);
+          WritePlotterFiles(
+              p, state,
+              FindExtents(state.Result.Rows, state.Result.BranchCount, state.Set.NumberOfLoci));
         } else {
           p.console.ClrScr();
           p.console.WriteLn("Calculations must be done first.");

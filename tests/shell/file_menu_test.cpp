@@ -1,14 +1,15 @@
-#include "export/file_menu.h"
+#include "shell/file_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "export/export_fixture.h"
-#include "export/listing.h"
 #include "export/plotter_files.h"
+#include "formats/decimal_digits.h"
 #include "numeric/numtext.h"
-#include "plot/extents.h"
+#include "shell/listing_dialog.h"
+#include "shell/plotter_dialog.h"
 
 namespace tarq::test {
 namespace {
@@ -155,7 +156,7 @@ TEST(FileMenu, ExportsAfterACalculation) {
   EXPECT_EQ(CrLfLines(f.dir.Get("list.txt")).size(), 93u);
   const Extents e = FindExtents(f.state.Result.Rows, 2, 45);
   AxisLine x, y;
-  PlotterAxes(e.MaxX, e.MinX, e.MaxY, e.MinY, x, y);
+  PlotterAxes(e, x, y);
   EXPECT_EQ(CrLfLines(f.dir.Get("RUN1.PLT"))[0], CommandFileLine("@XAXIS", "RUN1", x, y));
   EXPECT_EQ(f.dir.Names(), (std::vector<std::string>{"ROOTTARQ.PLT", "RUN1.LOC", "RUN1.PLT",
                                                      "RUN1.POL", "RUN1.ZRO", "list.txt"}));

@@ -1,4 +1,4 @@
-#include "export/plotter_files.h"
+#include "shell/plotter_dialog.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,8 @@
 #include <limits>
 
 #include "export/export_fixture.h"
-#include "export/listing.h"
+#include "export/plotter_files.h"
+#include "shell/listing_dialog.h"
 
 namespace tarq::test {
 namespace {
@@ -43,7 +44,7 @@ TEST(PlotterAxes, ValuesFromTheExtents) {
   };
   for (const Case& c : cases) {
     AxisLine x, y;
-    PlotterAxes(c.maxX, c.minX, c.maxY, c.minY, x, y);
+    PlotterAxes(Extents{c.maxX, c.minX, c.maxY, c.minY}, x, y);
     EXPECT_EQ(AxisText(x), c.x) << c.maxX << " " << c.minX << " " << c.maxY;
     EXPECT_EQ(AxisText(y), c.y) << c.maxX << " " << c.minX << " " << c.maxY;
   }
@@ -52,7 +53,9 @@ TEST(PlotterAxes, ValuesFromTheExtents) {
 struct Plotter : ScreenFixture {
   Plotter() { FillResults(state, 3, 45, 2); }
   bool Write(const Keys& keys) {
-    return Run(keys, [](Platform& p, ProgramState& s) { WritePlotterFiles(p, s, 0, -3, 2, -2); });
+    return Run(keys, [](Platform& p, ProgramState& s) {
+      WritePlotterFiles(p, s, Extents{0, -3, 2, -2});
+    });
   }
 };
 

@@ -1,9 +1,9 @@
-// The extents of the loci, and the leading digit and decimal exponent of a
-// number, as the plot scaling and the plotter files use them.
+// The leading digit and decimal exponent of a number as its scientific
+// text shows them, and the powers of ten built from them: the steps of the
+// plot's axes and of the plotter files' axes.
 #pragma once
 
 #include "build.h"
-#include "numeric/extents.h"
 
 namespace tarq {
 
@@ -13,5 +13,8 @@ namespace tarq {
 // for 0 and for values that are not finite.
 int LeadDigit(Float x);
 int DecimalExponent(Float x);
+
+// 10^e, computed as exp(e ln 10) like every power of ten on the axes.
+Float PowerOfTen(int e);
 
 }  // namespace tarq

@@ -1,0 +1,56 @@
+#include "platform/end_signals.h"
+
+#include <unistd.h>
+
+#include "platform/temporary_file.h"
+
+namespace tarq {
+
+namespace {
+
+void RemoveFilesAndEnd(int sig) {
+  RemoveMarkedTemporaryFiles();
+  EndBySignal(sig);
+}
+
+}  // namespace
+
+void CatchSignal(int sig, void (*handler)(int), std::vector<std::function<void()>>& undo,
+                 bool keepSet) {
+  struct sigaction sa {
+  }, old{};
+  if (keepSet && sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_DFL) return;
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  for (int s : EndSignals) sigaddset(&sa.sa_mask, s);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, &old);
+  undo.push_back([sig, old] { sigaction(sig, &old, nullptr); });
+}
+
+void EndBySignal(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // not reached: the default action has ended the process
+}
+
+void InstallEndSignals(void (*handler)(int), std::vector<std::function<void()>>& undo,
+                       bool keepSet) {
+  for (int sig : EndSignals) CatchSignal(sig, handler, undo, keepSet);
+  CatchSignal(SIGPIPE, SIG_IGN, undo, false);
+}
+
+EndSignalCleanup::EndSignalCleanup() { InstallEndSignals(RemoveFilesAndEnd, undo_, true); }
+
+EndSignalCleanup::~EndSignalCleanup() {
+  while (!undo_.empty()) {
+    undo_.back()();
+    undo_.pop_back();
+  }
+}
+
+}  // namespace tarq
