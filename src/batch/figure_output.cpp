@@ -100,7 +100,7 @@ FigureModel FigureOf(const LocusRecord& results, const FigureOptions& options) {
   sys.Numerator = results.Numerator;
   sys.Denominator = results.Denominator;
   sys.GainLimit = results.GainLimit;
-  sys.Discrete = results.UnitCircle;
+  sys.Discrete = results.Set.UnitCircle;
   for (std::size_t i = 0; i < results.Rows.size() && i < results.Gains.size(); ++i)
     sys.Rows.push_back({results.Gains[i], results.Rows[i], true});
   sys.Zeros = results.Zeros;

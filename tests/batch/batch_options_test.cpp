@@ -166,6 +166,7 @@ TEST(FigureOptions, BadValuesAreUsageErrors) {
   }
   // The same size is no fault for the vector formats.
   EXPECT_TRUE(ParseBatchOptions(Args("--batch a --figure f.pdf --size 40x30 --dpi 1200")).Options);
+}
 
 // The numbers at the ends of the build's range read back from their own
 // shortest texts, the subnormal ones too ("4e-4951" in tarq87); beyond
