@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <regex>
+#include <map>
 #include <sstream>
 
 #include "batch/batch_run.h"
@@ -105,13 +105,29 @@ struct SvgPath {
   std::vector<FigurePoint> Points;
 };
 
+// The text between `open` and the next `close` after `from`, and where it
+// ends; empty at the end of the text.
+std::string Between(const std::string& s, const std::string& open, const std::string& close,
+                    std::size_t& from) {
+  const std::size_t a = s.find(open, from);
+  const std::size_t b = a == std::string::npos ? a : s.find(close, a + open.size());
+  if (b == std::string::npos) {
+    from = std::string::npos;
+    return {};
+  }
+  from = b + close.size();
+  return s.substr(a + open.size(), b - a - open.size());
+}
+
 std::vector<SvgPath> SvgPaths(const std::string& svg) {
   std::vector<SvgPath> paths;
-  static const std::regex path(R"re(<path style="([^"]*)" d="([^"]*)")re");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator();
-       ++it) {
-    SvgPath p{(*it)[1], {}};
-    std::istringstream d((*it)[2].str());
+  // cairo writes each stroke as <path style="..." d="..."/>.
+  for (std::size_t at = 0; at != std::string::npos;) {
+    const std::string style = Between(svg, "<path style=\"", "\" d=\"", at);
+    if (at == std::string::npos) break;
+    const std::string data = Between(svg, "", "\"", at);
+    SvgPath p{style, {}};
+    std::istringstream d(data);
     std::string op;
     double x, y;
     while (d >> op && op != "Z" && d >> x >> y) p.Points.push_back({x, y});
@@ -132,10 +148,11 @@ std::vector<SvgPath> BranchPaths(const std::string& svg) {
 
 std::vector<std::string> SvgTexts(const std::string& svg) {
   std::vector<std::string> texts;
-  static const std::regex text(R"re(<text [^>]*>([^<]*)</text>)re");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();
-       ++it)
-    texts.push_back((*it)[1]);
+  for (std::size_t at = 0; at != std::string::npos;) {
+    Between(svg, "<text ", ">", at);
+    if (at == std::string::npos) break;
+    texts.push_back(Between(svg, "", "</text>", at));
+  }
   return texts;
 }
 
@@ -190,8 +207,16 @@ TEST(FigureOutput, PdfIsValidWithItsText) {
   ASSERT_EQ(Shell("pdfinfo " + pdf + " >" + (dir / "info.txt") + " 2>&1"), 0)
       << dir.Get("info.txt");
   const std::string info = dir.Get("info.txt");
-  EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+1\n)"))) << info;
-  EXPECT_TRUE(std::regex_search(info, std::regex(R"(Page size:\s+360 x 288 pts)"))) << info;
+  std::istringstream lines(info);
+  std::map<std::string, std::string> fields;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::size_t value = line.find_first_not_of(' ', colon + 1);
+    fields[line.substr(0, colon)] = value == std::string::npos ? "" : line.substr(value);
+  }
+  EXPECT_EQ(fields["Pages"], "1") << info;
+  EXPECT_EQ(fields["Page size"], "360 x 288 pts") << info;
   ASSERT_EQ(Shell("pdftotext " + pdf + " " + (dir / "text.txt")), 0);
   // pdftotext joins words its own way: compared without blanks.
   auto bare = [](std::string t) {
@@ -344,10 +369,9 @@ std::vector<double> JsonGains(const std::string& json, const std::string& key) {
     if (depth == 0) break;
   }
   const std::string list = json.substr(at, end - at);
-  static const std::regex gain(R"re("gain": ([-0-9.e+]+))re");
-  for (auto it = std::sregex_iterator(list.begin(), list.end(), gain); it != std::sregex_iterator();
-       ++it)
-    gains.push_back(std::stod((*it)[1]));
+  for (std::size_t g = list.find("\"gain\": "); g != std::string::npos;
+       g = list.find("\"gain\": ", g + 1))
+    gains.push_back(std::stod(list.substr(g + 8)));
   return gains;
 }
 
