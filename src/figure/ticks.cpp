@@ -28,7 +28,10 @@ TickSet RoundTicks(double lo, double hi, int maxTicks) {
   // From a step that puts a tick or two more than asked on the range, up
   // the 1, 2, 5 sequence to the first that puts no more than asked.
   set.Step = RoundStepAtLeast(span / (maxTicks + 1));
-  for (;;) {
+  // A handful of steps up always reach it; a range too narrow for its
+  // place in the number range (a step of 0, or ends beyond a step's
+  // reach) has no ticks.
+  for (int tries = 0; tries < 64 && set.Step > 0 && std::isfinite(set.Step); ++tries) {
     const double first = std::ceil(lo / set.Step - 1e-9), last = std::floor(hi / set.Step + 1e-9);
     if (last - first + 1 <= maxTicks) {
       // Counted from the first, so that a range far from the origin (where
@@ -41,6 +44,7 @@ TickSet RoundTicks(double lo, double hi, int maxTicks) {
     }
     set.Step = RoundStepAtLeast(set.Step * 1.5);
   }
+  return set;
 }
 
 std::string TickLabel(double value, double step) {
