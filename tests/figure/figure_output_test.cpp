@@ -14,6 +14,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/engine.h"
+#include "build.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/png.h"
@@ -441,6 +442,24 @@ TEST(FigureOutput, TheSameFigureAtAnyScale) {
   const FigureLayout wideLayout = LayOutFigure(wide);
   EXPECT_GT(wideLayout.Y1, 8e3) << "the roots at k = 1e12 lie near |s| = 1e4";
   EXPECT_FALSE(DrawFigure(wide, FigureFormat::Svg).empty());
+}
+
+// Where fontconfig finds no DejaVu Sans the figure is still made, in the
+// default sans-serif font, and the run says so.
+TEST(FigureOutput, WithoutDejaVuSansTheDefaultFontAndANote) {
+  TempDir dir;
+  dir.Put("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (dir / "none") +
+                            "</dir><cachedir>" + (dir / "cache") + "</cachedir></fontconfig>\n");
+  const std::string command = "FONTCONFIG_FILE=" + (dir / "fonts.conf") + " " + TARQ_BINARY +
+                              " --batch " + kExamples + "TYPE1.XFR --figure " + (dir / "f.svg") +
+                              " 2>" + (dir / "err.txt");
+  ASSERT_EQ(Shell(command), 0) << dir.Get("err.txt");
+  EXPECT_EQ(dir.Get("err.txt"), std::string(BuildName) +
+                                    ": DejaVu Sans was not found; the figure uses the default "
+                                    "sans-serif font\n");
+  const std::string svg = dir.Get("f.svg");
+  EXPECT_NE(svg.find("font-family=\"sans-serif\""), std::string::npos);
+  EXPECT_TRUE(Has(SvgTexts(svg), "Real axis"));
 }
 
 // The design's grid, boundaries, region and marks come in as overlays and
