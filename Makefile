@@ -1,4 +1,7 @@
 # The front door: `make run` starts TARQ, `make test` runs every test of both builds.
+# The builds print their progress, warnings and errors, not the makes that
+# CMake runs in its build folder.
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -19,8 +22,10 @@ deps:
 deps-test:
 	@./scripts/deps.sh --test
 
-# The Makefile's builds are developer builds: warnings are errors.
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARQ_WERROR=ON
+# The Makefile's builds are developer builds: warnings are errors, and no
+# "Built target" line for each of the dozens of targets.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARQ_WERROR=ON \
+  -DCMAKE_TARGET_MESSAGES=OFF
 
 # The two programs only. The tests are configured when their packages are
 # there, but not built.

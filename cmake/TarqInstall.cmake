@@ -1,12 +1,14 @@
 # What `cmake --install` (and `make install`) puts in place: both programs,
-# the man page with tarq87.1 as a link to it, the user manual and the
-# examples. The man page and the manual name the installed documentation
+# the man page with tarq87.1 as a link to it, the user manual with the
+# licence and the changelog beside it, and the examples. The man page and the manual name the installed documentation
 # folder; it is written in at install time, so that `--prefix` and
 # DESTDIR given then count.
 include(GNUInstallDirs)
 
 install(TARGETS tarq tarq87 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(CODE "
   set(docdir \"${CMAKE_INSTALL_DOCDIR}\")

@@ -1,6 +1,7 @@
 // TARQ's entry: the command line, then the program on the terminal.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,19 @@ int main(int argc, char** argv) {
     tarq::ProcessEnvironment env;
     return tarq::RunBatch(args, stdout, stderr, env);
   }
+  // A system given by options, to start with.
+  if (tarq::WantsStartSystem(args)) {
+    std::string error;
+    const std::optional<tarq::TfFileContents> system = tarq::StartSystem(args, error);
+    if (!system) {
+      std::fprintf(stderr, "%s: %s (try --help)\n", tarq::BuildName, error.c_str());
+      return 2;
+    }
+    return tarq::RunOnTerminal([&](tarq::Platform& p) {
+      tarq::ProgramState state;
+      return tarq::RunTarqOn(p, state, *system);
+    });
+  }
   // One argument that is no option names a transfer-function file to start
   // with.
   if (argc == 2 && argv[1][0] != '-' && argv[1][0] != '\0') {
@@ -32,9 +46,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: unexpected argument '%s' (try --help)\n", tarq::BuildName, bad);
     return 2;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+  if (argc == 2 && tarq::IsHelpOption(argv[1]))
     return tarq::WriteToStandardOutput(tarq::UsageText());
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+  if (argc == 2 && tarq::IsVersionOption(argv[1]))
     return tarq::WriteToStandardOutput(tarq::VersionText());
   return tarq::RunOnTerminal([](tarq::Platform& p) { return tarq::RunTarq(p); });
 }

@@ -59,13 +59,20 @@ bool NotANumber(const std::string& value, std::string& why) {
 
 bool Accept(BatchOptions&, const std::string&, std::string&) { return true; }
 
+// A text of the system, checked once all are given.
+template <std::optional<std::string> SystemTexts::*Text>
+bool SystemText(BatchOptions& o, const std::string& value, std::string&) {
+  o.System.*Text = value;
+  return true;
+}
+
 constexpr OptionRow kOptions[] = {
-    {"batch", "FILE", "read the transfer-function file FILE and calculate", Takes::Value,
+    {"batch", "FILE", "the transfer-function file FILE, or a system below", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string&) {
        o.Input = v;
        return true;
      }},
-    {"gain", "K", "gain limit instead of the file's", Takes::Value,
+    {"gain", "K", "gain limit instead of the file's (1 for a system)", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string& why) {
        o.Gain = Number(v);
        return o.Gain ? true : NotANumber(v, why);
@@ -165,6 +172,16 @@ constexpr OptionRow kOptions[] = {
      [](BatchOptions& o, const std::string& v, std::string& why) {
        return ApplyFigureOption(o.Figures, "ylim", v, why);
      }},
+    // The system instead of FILE.
+    {"num", "N", "instead of FILE: N(s), highest power first, \"1 4\"", Takes::Value,
+     SystemText<&SystemTexts::Num>},
+    {"den", "D", "D(s) likewise, \"1 3 12 10\"", Takes::Value, SystemText<&SystemTexts::Den>},
+    {"zeros", "Z", "or the zeros, a+bj with its conjugate, \"-4\"", Takes::Value,
+     SystemText<&SystemTexts::Zeros>},
+    {"poles", "P", "and the poles, \"0 -1+2j -1-2j\"", Takes::Value,
+     SystemText<&SystemTexts::Poles>},
+    {"k0", "K0", "the gain of the factored form (default 1)", Takes::Value,
+     SystemText<&SystemTexts::K0>},
 };
 
 const OptionRow* Find(std::string_view name) {
@@ -214,7 +231,10 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     if (row == nullptr) return {std::nullopt, "unknown option '--" + name + "'"};
     if (row->Arg == Takes::Nothing && inlineValue)
       return {std::nullopt, "--" + name + " takes no value"};
-    if (row->Arg != Takes::Nothing && !inlineValue) {
+    // --batch before another option takes no file: the system follows.
+    const bool noFile = name == "batch" && !inlineValue &&
+                        (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0);
+    if (row->Arg != Takes::Nothing && !inlineValue && !noFile) {
       if (i + 1 >= args.size()) return {std::nullopt, "--" + name + " needs a value"};
       value = args[++i];
     }
@@ -223,7 +243,10 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     std::string error;
     if (!Apply(o, *row, value, error)) return {std::nullopt, error};
   }
-  if (!sawBatch || o.Input.empty()) return {std::nullopt, "--batch needs a file"};
+  if (!o.Input.empty() && o.System.Given())
+    return {std::nullopt, "a file and a system on the command line: give one"};
+  if (!sawBatch || (o.Input.empty() && !o.System.Given()))
+    return {std::nullopt, "--batch needs a file or a system"};
   if (std::string fault = FigureRequestFault(o.Figures); !fault.empty())
     return {std::nullopt, fault};
   if (!sawOutput && o.Figures.Paths.empty()) o.Report = true;

@@ -8,7 +8,9 @@
 // "-" is standard output. Without any output option the report is written.
 // Each option is one row of the table in batch_options.cpp: its name, its
 // help line and how it is applied; an output option is a row naming its
-// field here.
+// field here. The system may be given by the options of system_options.h
+// instead of FILE: "--batch --num 1 --den '1 2 0'" (--batch then takes no
+// value).
 #pragma once
 
 #include <optional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "batch/figure_output.h"
+#include "batch/system_options.h"
 #include "numeric/types.h"
 #include "state/program_state.h"
 
@@ -32,6 +35,7 @@ struct BatchOptions {
   bool Report = false;
   std::optional<Complex> At;
   FigureRequest Figures;  // the report figures and their shape
+  SystemTexts System;     // instead of Input
 };
 
 struct BatchParse {

@@ -80,7 +80,13 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 
   BatchJob job = StartUpJob();
   std::string error;
-  if (!ReadSystem(files, o.Input, job, error)) return report.Fail(kFailed, error);
+  if (o.System.Given()) {
+    const SystemParse system = ParseSystem(o.System);
+    if (!system.Tf) return report.Fail(kUsage, system.Error);
+    job.Tf = *system.Tf;
+  } else if (!ReadSystem(files, o.Input, job, error)) {
+    return report.Fail(kFailed, error);
+  }
   if (o.Gain) job.GainLimit = *o.Gain;
   job.Set = o.Set;
   // The analysis reads only the system and the gain limit: it is worked

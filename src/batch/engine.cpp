@@ -46,7 +46,7 @@ bool ReadSystem(FileSystem& files, const std::string& path, BatchJob& job, std::
   const TfFileLoad load = LoadTfFile(kind == FileKind::Missing   ? TfFileKind::Missing
                                      : kind == FileKind::Regular ? TfFileKind::Regular
                                                                  : TfFileKind::Other,
-                                     VisibleName(path), read, job.Tf);
+                                     VisibleName(path), read, job.Tf, TfFileReading::Strict);
   if (!load) {
     error = load.Message;
     return false;

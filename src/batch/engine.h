@@ -31,8 +31,9 @@ struct BatchJob {
 BatchJob StartUpJob();
 
 // Reads a transfer-function file as File -> "Read transfer function from
-// disk" reads it, into the job's transfer function and gain limit.
-// False with a one-line reason (naming the file) when it cannot.
+// disk" reads it, but strictly: a value that is no number or a missing
+// line refuses the file. Into the job's transfer function and gain limit;
+// false with a one-line reason (naming the file) when it cannot.
 [[nodiscard]] bool ReadSystem(FileSystem& files, const std::string& path, BatchJob& job,
                               std::string& error);
 

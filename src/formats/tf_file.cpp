@@ -1,5 +1,6 @@
 #include "formats/tf_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -58,6 +59,23 @@ bool ExtendedHolds(std::string_view w) {
   return std::isfinite(v) && (v != 0 || !NonZeroMantissa(w));
 }
 
+// A degree as the layout writes it: decimal digits, a sign allowed.
+bool IsDecimalInteger(std::string_view w) {
+  if (!w.empty() && (w.front() == '+' || w.front() == '-')) w.remove_prefix(1);
+  return !w.empty() && std::all_of(w.begin(), w.end(), IsDigitChar);
+}
+
+// A word of the file as a message quotes it: control characters as "?",
+// a long word cut.
+std::string Quoted(std::string_view word) {
+  constexpr std::size_t kShown = 24;
+  std::string text = "'";
+  for (char c : word.substr(0, kShown))
+    text += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  if (word.size() > kShown) text += "...";
+  return text + "'";
+}
+
 std::string WordOf(std::string_view line) {
   std::string word(line.substr(0, kLineLength));
   FirstWord(word);
@@ -76,7 +94,10 @@ std::vector<std::string> TfFileLines(const TransferFunction& tf, Float gainLimit
   return lines;
 }
 
-TfFileParser::TfFileParser(const TransferFunction& start) { result_.Contents.Tf = start; }
+TfFileParser::TfFileParser(const TransferFunction& start, TfFileReading reading)
+    : reading_(reading) {
+  result_.Contents.Tf = start;
+}
 
 bool TfFileParser::Refuse(std::string why) {
   result_.Error = TfFileError{line_, std::move(why)};
@@ -87,6 +108,10 @@ bool TfFileParser::Refuse(std::string why) {
 // The value of a coefficient or gain word; nullopt when the file is
 // refused for it.
 std::optional<Float> TfFileParser::Number(std::string_view word) {
+  if (reading_ == TfFileReading::Strict && !HasRealForm(word)) {
+    Refuse(word.empty() ? "no value" : Quoted(word) + " is not a number");
+    return std::nullopt;
+  }
   if (std::optional<Float> v = ParseReal(word)) {
     if (*v != 0 || !NonZeroMantissa(word)) return v;  // else it fell below the range
   } else if (!HasRealForm(word)) {
@@ -105,6 +130,8 @@ bool TfFileParser::Take(std::string_view line) {
   const std::string word = WordOf(line);
   TransferFunction& tf = result_.Contents.Tf;
   auto order = [&](int& to) {
+    if (reading_ == TfFileReading::Strict && !IsDecimalInteger(word))
+      return Refuse(word.empty() ? "no value" : Quoted(word) + " is not a degree");
     std::optional<long long> v = ParseInteger(word);
     if (!v && !LooksLikeInteger(word)) v = 0;
     if (!v || *v < 0 || *v > MaxOrder) return Refuse("degree outside 0..20");
@@ -145,6 +172,10 @@ bool TfFileParser::Take(std::string_view line) {
 }
 
 TfFileResult TfFileParser::Finish() {
+  if (reading_ == TfFileReading::Strict && stage_ != Stage::Done) {
+    ++line_;
+    Refuse("the file ends early");
+  }
   while (Take({})) {
   }
   return result_;
@@ -152,6 +183,15 @@ TfFileResult TfFileParser::Finish() {
 
 TfFileResult ParseTfFile(const std::vector<std::string>& lines, const TransferFunction& start) {
   TfFileParser parser(start);
+  for (const std::string& line : lines)
+    if (!parser.Take(line)) break;
+  return parser.Finish();
+}
+
+TfFileResult ParseTfFileStrictly(const std::vector<std::string>& lines) {
+  TransferFunction start;
+  InitTransferFunction(start);
+  TfFileParser parser(start, TfFileReading::Strict);
   for (const std::string& line : lines)
     if (!parser.Take(line)) break;
   return parser.Finish();

@@ -31,9 +31,19 @@ struct TfFileContents {
   Float GainLimit = 0;
 };
 
+// How a file is read. As the File menu reads it, a word that is no number
+// counts as 0 and a missing line as an empty one. Strictly, as the batch
+// mode reads it, each value must be wholly a number of the layout (a degree
+// in decimal digits, a real such as 2.5, -1.0000000000E-03 or 7), and every
+// line of the layout must be there; a file either build wrote reads the
+// same both ways.
+enum class TfFileReading { AsTheFileMenu, Strict };
+
 // Why a file was refused: its line (counted from 1) and the reason, as in
 // "PLANT.XFR line 3: <Why>; nothing read.": "degree outside 0..20",
-// "number beyond tarq's range", "number only tarq87 can hold".
+// "number beyond tarq's range", "number only tarq87 can hold"; strictly
+// also "'x' is not a degree", "'x' is not a number", "no value" and "the
+// file ends early" (the line after the last one).
 struct TfFileError {
   int Line = 0;
   std::string Why;
@@ -54,7 +64,8 @@ std::vector<std::string> TfFileLines(const TransferFunction& tf, Float gainLimit
 // values of `start`.
 class TfFileParser {
  public:
-  explicit TfFileParser(const TransferFunction& start);
+  explicit TfFileParser(const TransferFunction& start,
+                        TfFileReading reading = TfFileReading::AsTheFileMenu);
   // Takes the next line; false once no further line is needed (all values
   // read, or the file refused).
   bool Take(std::string_view line);
@@ -66,6 +77,7 @@ class TfFileParser {
   bool Refuse(std::string why);
   std::optional<Float> Number(std::string_view word);
 
+  TfFileReading reading_;
   TfFileResult result_;
   Stage stage_ = Stage::NumOrder;
   int power_ = 0;  // the coefficient the next line holds
@@ -74,6 +86,10 @@ class TfFileParser {
 
 // The whole file from lines in memory.
 TfFileResult ParseTfFile(const std::vector<std::string>& lines, const TransferFunction& start);
+
+// The whole file from lines in memory, read strictly: every value of the
+// layout comes from the file.
+TfFileResult ParseTfFileStrictly(const std::vector<std::string>& lines);
 
 // Drops leading blanks, then everything from the next blank on.
 void FirstWord(std::string& line);

@@ -5,7 +5,7 @@
 namespace tarq {
 
 TfFileLoad LoadTfFile(TfFileKind kind, const std::string& shown, const TfLineReader& read,
-                      const TransferFunction& start) {
+                      const TransferFunction& start, TfFileReading reading) {
   using Status = TfFileLoad::Status;
   TfFileLoad load;
   switch (kind) {
@@ -20,7 +20,7 @@ TfFileLoad LoadTfFile(TfFileKind kind, const std::string& shown, const TfLineRea
       load.Message = shown + " is not a regular file; nothing read.";
       return load;
   }
-  TfFileParser parser(start);
+  TfFileParser parser(start, reading);
   if (const std::optional<std::string> failed =
           read([&](std::string_view line) { return parser.Take(line); })) {
     load.Message = "Cannot read " + shown + ": " + *failed;

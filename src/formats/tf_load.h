@@ -36,8 +36,10 @@ using TfLineReader = std::function<std::optional<std::string>(
 // Reads the transfer function and gain limit from a regular file, a line
 // at a time and no further than the lines it needs; coefficients above the
 // orders read keep the values of `start`. The name appears in the message
-// as `shown`.
+// as `shown`. The File menu reads as it always has; the batch mode reads
+// strictly (see TfFileReading).
 TfFileLoad LoadTfFile(TfFileKind kind, const std::string& shown, const TfLineReader& read,
-                      const TransferFunction& start);
+                      const TransferFunction& start,
+                      TfFileReading reading = TfFileReading::AsTheFileMenu);
 
 }  // namespace tarq

@@ -5,14 +5,20 @@
 #include <cstring>
 
 #include "batch/batch_options.h"
+#include "batch/system_options.h"
 #include "build.h"
+#include "state/program_state.h"
 
 namespace tarq {
 
 std::string UsageText() {
-  return std::string("Usage: ") + BuildName + " [--help | --version | FILE]\n" + "       " +
-         BuildName +
+  return std::string("Usage: ") + BuildName + " [-h | --help | -V | --version | FILE]\n" +
+         "       " + BuildName + " [--num N --den D | --zeros Z --poles P [--k0 K0]] [--gain K]\n" +
+         "       " + BuildName +
          " --batch FILE [OPTIONS]\n"
+         "       " +
+         BuildName +
+         " --batch SYSTEM [OPTIONS]\n"
          "\n"
          "TARQ: interactive root-locus calculator and plotter. Every run starts from\n"
          "the same defaults; a transfer-function FILE is read first, as the File menu\n"
@@ -59,11 +65,77 @@ int WriteToStandardOutput(const std::string& text) {
   return 1;
 }
 
+bool IsHelpOption(const char* arg) {
+  return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
+
+bool IsVersionOption(const char* arg) {
+  return std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0;
+}
+
 const char* BadArgument(int argc, char** argv) {
   if (argc < 2) return nullptr;
-  bool known = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
+  bool known = IsHelpOption(argv[1]) || IsVersionOption(argv[1]);
   if (!known) return argv[1];
   return argc > 2 ? argv[2] : nullptr;
+}
+
+namespace {
+
+// An argument's option name and, after "=", its value.
+std::string OptionName(const std::string& arg, std::optional<std::string>& value) {
+  if (arg.rfind("--", 0) != 0) return {};
+  const std::size_t eq = arg.find('=');
+  if (eq != std::string::npos) value = arg.substr(eq + 1);
+  return arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+}
+
+}  // namespace
+
+bool WantsStartSystem(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    std::optional<std::string> value;
+    if (IsSystemOption(OptionName(a, value))) return true;
+  }
+  return false;
+}
+
+std::optional<TfFileContents> StartSystem(const std::vector<std::string>& args,
+                                          std::string& error) {
+  SystemTexts texts;
+  ProgramState start;
+  InitProgramState(start);
+  TfFileContents contents{start.Tf, start.GainLimit};
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::optional<std::string> value;
+    const std::string name = OptionName(args[i], value);
+    if (!IsSystemOption(name) && name != "gain") {
+      error = "unexpected argument '" + args[i] + "'";
+      return std::nullopt;
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) {
+        error = "--" + name + " needs a value";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (name != "gain") {
+      TakeSystemOption(texts, name, *value);
+    } else if (std::optional<Float> gain = RealOption(*value)) {
+      contents.GainLimit = *gain;
+    } else {
+      error = "--gain: '" + *value + "' is not a number";
+      return std::nullopt;
+    }
+  }
+  SystemParse system = ParseSystem(texts);
+  if (!system.Tf) {
+    error = system.Error;
+    return std::nullopt;
+  }
+  contents.Tf = *system.Tf;
+  return contents;
 }
 
 }  // namespace tarq

@@ -128,11 +128,15 @@ void ReadStartFile(Platform& p, ProgramState& state, const std::string& file) {
   if (state.TfDefined) state.MenuChoice = CalcAndPlotItem;
 }
 
-int RunTarqOn(Platform& p, ProgramState& state, const std::string& startFile) {
+namespace {
+
+// The main loop after the start-up values and `start`.
+template <class Start>
+int MainLoop(Platform& p, ProgramState& state, Start start) {
   try {
     InitScreenToolkit(p.console);
     InitProgramState(state);
-    if (!startFile.empty()) ReadStartFile(p, state, startFile);
+    start();
     while (state.MenuChoice != QuitItem) {
       MainMenu(p.console, p.keyboard, state.MenuChoice);
       DoMenuItem(p, state);
@@ -142,6 +146,24 @@ int RunTarqOn(Platform& p, ProgramState& state, const std::string& startFile) {
   } catch (const ProgramExit& e) {
     return e.Code;
   }
+}
+
+}  // namespace
+
+int RunTarqOn(Platform& p, ProgramState& state, const std::string& startFile) {
+  return MainLoop(p, state, [&] {
+    if (!startFile.empty()) ReadStartFile(p, state, startFile);
+  });
+}
+
+int RunTarqOn(Platform& p, ProgramState& state, const TfFileContents& startSystem) {
+  return MainLoop(p, state, [&] {
+    state.Tf = startSystem.Tf;
+    state.GainLimit = startSystem.GainLimit;
+    state.TfDefined = true;
+    state.LociValid = false;
+    state.MenuChoice = CalcAndPlotItem;
+  });
 }
 
 bool CoprocessorPresent() {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "formats/tf_file.h"
 #include "platform/platform.h"
 #include "state/program_state.h"
 
@@ -24,6 +25,9 @@ void MainMenu(Console& console, Keyboard& keyboard, int& choice);
 int RunTarq(Platform& platform, const std::string& startFile = {});
 // The same on a state the caller owns (and may look at afterwards).
 int RunTarqOn(Platform& platform, ProgramState& state, const std::string& startFile = {});
+// Starts with a system given on the command line, as if it had been read
+// from a file: the highlight on "Calc & Plot".
+int RunTarqOn(Platform& platform, ProgramState& state, const TfFileContents& startSystem);
 
 // False where the extended build finds no 80-bit extended type to compute in.
 bool CoprocessorPresent();

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "build.h"
+#include "formats/tf_file.h"
 #include "numeric/numtext.h"
 #include "platform/png.h"
 #include "support/files_double.h"
@@ -242,6 +243,41 @@ TEST(BatchEndToEnd, ReportGoesToStandardOutputByDefault) {
   EXPECT_EQ(names, std::vector<std::string>{"TYPE1.XFR"});
 }
 
+// The system on the command line, in both forms, gives the listing and
+// the report of the same system read from a file.
+TEST(BatchEndToEnd, SystemOnTheCommandLineEqualsTheSameSystemFromAFile) {
+  struct Case {
+    std::string Args;
+    std::vector<Float> Num, Den;  // highest power first
+  } const cases[] = {
+      {"--num '1 4' --den '1 3 12 10'", {1, 4}, {1, 3, 12, 10}},
+      {"--zeros -4 --poles '0 -1+2j -1-2j' --k0=2", {2, 8}, {1, 2, 5, 0}},
+      {"--poles=-1,-2,-3 --k0 .5", {0.5}, {1, 6, 11, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args);
+    TransferFunction tf;
+    InitTransferFunction(tf);
+    tf.NumOrder = static_cast<int>(c.Num.size()) - 1;
+    tf.DenOrder = static_cast<int>(c.Den.size()) - 1;
+    for (int i = 0; i <= tf.NumOrder; ++i) tf.NumCoef[tf.NumOrder - i] = {c.Num[i], 0};
+    for (int i = 0; i <= tf.DenOrder; ++i) tf.DenCoef[tf.DenOrder - i] = {c.Den[i], 0};
+    TempDir dir;
+    std::string file;
+    for (const std::string& line : TfFileLines(tf, 250)) file += line + "\r\n";
+    dir.Put("SAME.XFR", file);
+    const BatchRun fromFile = RunBinary(dir, "--batch SAME.XFR --listing FILE.LST --report");
+    ASSERT_EQ(fromFile.Exit, 0) << fromFile.Err;
+    const BatchRun given =
+        RunBinary(dir, "--batch " + c.Args + " --gain 250 --listing GIVEN.LST --report");
+    ASSERT_EQ(given.Exit, 0) << given.Err;
+    EXPECT_EQ(given.Err, "");
+    EXPECT_EQ(given.Out, fromFile.Out);
+    EXPECT_EQ(dir.Get("GIVEN.LST"), dir.Get("FILE.LST"));
+    EXPECT_NE(dir.Get("FILE.LST"), "<missing>");
+  }
+}
+
 // Every refusal: its exit status and one line, and nothing written.
 TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
   const std::string p = std::string(BuildName) + ": ";
@@ -251,7 +287,11 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
     std::string Line;
   } cases[] = {
       {"--batch OK.XFR --csv out.csv --bogus", 2, p + "unknown option '--bogus' (try --help)"},
-      {"--csv out.csv --batch", 2, p + "--batch needs a value (try --help)"},
+      {"--csv out.csv --batch", 2, p + "--batch needs a file or a system (try --help)"},
+      {"--batch OK.XFR --csv out.csv --num 1 --den '1 1'", 2,
+       p + "a file and a system on the command line: give one (try --help)"},
+      {"--batch --csv out.csv --poles '0 -1+2j'", 2,
+       p + "--poles: '-1+2j' has no conjugate in '0 -1+2j' (try --help)"},
       {"--batch OK.XFR --csv out.csv --loci 3", 2, p + "--loci: 3 is not in 4..100 (try --help)"},
       {"--batch OK.XFR --csv out.csv --loci 4.5", 2,
        p + "--loci: '4.5' is not a whole number (try --help)"},
@@ -270,6 +310,10 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
        p + "BIG.XFR line 1: degree outside 0..20; nothing read."},
       {"--batch HUGE.XFR --csv out.csv", 1,
        p + "HUGE.XFR line 2: number beyond " + BuildName + "'s range; nothing read."},
+      {"--batch ONELINE.XFR --csv out.csv", 1,
+       p + "ONELINE.XFR line 2: the file ends early; nothing read."},
+      {"--batch HELLO.XFR --csv out.csv", 1,
+       p + "HELLO.XFR line 1: 'hello' is not a degree; nothing read."},
       {"--batch CONST.XFR --csv out.csv", 1,
        p + "Denominator order must be at least 1 for a root locus."},
       {"--batch HIGH.XFR --csv out.csv", 1, p + "Numerator order must not exceed denominator."},
@@ -285,6 +329,8 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
     dir.Put("HUGE.XFR", " 0\r\n 1E99999\r\n 1\r\n 1\r\n 1\r\n 1\r\n");
     dir.Put("CONST.XFR", " 0\r\n 1\r\n 0\r\n 2\r\n 1\r\n");
     dir.Put("HIGH.XFR", " 2\r\n 1\r\n 0\r\n 0\r\n 1\r\n 1\r\n 1\r\n 1\r\n");
+    dir.Put("ONELINE.XFR", "1 3 2 0\r\n");  // values on one line
+    dir.Put("HELLO.XFR", "hello world\n");
     dir.Put("out.csv", "old\n");
     ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
     BatchRun b = RunBinary(dir, c.Args);
@@ -292,8 +338,9 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
     EXPECT_EQ(b.Err, c.Line + "\n");
     EXPECT_EQ(b.Out, "");
     EXPECT_EQ(dir.Get("out.csv"), "old\n");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"BIG.XFR", "CONST.XFR", "HIGH.XFR", "HUGE.XFR",
-                                                     "OK.XFR", "out.csv", "sub"}));
+    EXPECT_EQ(dir.Names(),
+              (std::vector<std::string>{"BIG.XFR", "CONST.XFR", "HELLO.XFR", "HIGH.XFR", "HUGE.XFR",
+                                        "OK.XFR", "ONELINE.XFR", "out.csv", "sub"}));
   }
 }
 

@@ -48,9 +48,14 @@ TEST(BatchOptions, ValuesAndDefaults) {
 
 TEST(BatchOptions, RefusalsNameTheOption) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "--batch needs a file"},
-      {"--csv x", "--batch needs a file"},
-      {"--batch", "--batch needs a value"},
+      {"", "--batch needs a file or a system"},
+      {"--csv x", "--batch needs a file or a system"},
+      {"--batch", "--batch needs a file or a system"},
+      {"--batch --csv x", "--batch needs a file or a system"},
+      {"--batch --num 1 --den 1", ""},
+      {"--batch=a --poles -1", "a file and a system on the command line: give one"},
+      {"--poles -1 --batch a", "a file and a system on the command line: give one"},
+      {"--batch --k0", "--k0 needs a value"},
       {"--batch a --loci", "--loci needs a value"},
       {"--batch a --loci 3", "--loci: 3 is not in 4..100"},
       {"--batch a --loci 101", "--loci: 101 is not in 4..100"},

@@ -15,14 +15,19 @@ TransferFunction StartUp() {
   return tf;
 }
 
-TEST(TfFileFormat, WrittenLinesParseBackToTheSameLines) {
+// A numerator with a zero, a small and a huge coefficient.
+TransferFunction Sample() {
   TransferFunction tf = StartUp();
   tf.NumOrder = 2;
   tf.NumCoef[2] = {0, 0};
   tf.NumCoef[1] = {-0.001L, 0};
   tf.NumCoef[0] = {1E150L, 0};
   tf.DenCoef[0] = {2.5, 0};
-  const std::vector<std::string> written = TfFileLines(tf, 123.456L);
+  return tf;
+}
+
+TEST(TfFileFormat, WrittenLinesParseBackToTheSameLines) {
+  const std::vector<std::string> written = TfFileLines(Sample(), 123.456L);
   ASSERT_EQ(written.size(), 3u + 5u);
   TfFileResult r = ParseTfFile(written, TransferFunction{});
   ASSERT_TRUE(r);
@@ -96,6 +101,88 @@ TEST(TfFileFormat, WhatTarq87WritesBeyondTarqsRange) {
       ASSERT_FALSE(r) << value;
       EXPECT_EQ(*r.Error, (TfFileError{6, "number only tarq87 can hold"}));
     }
+  }
+}
+
+// Strict reading, as the batch mode reads: what the File menu's reader
+// takes as 0 or as missing lines refuses the file, at the line it is on.
+TEST(TfFileStrict, RefusesWhatIsNotTheLayout) {
+  const std::string build = BuildName;
+  struct Case {
+    std::string text;
+    TfFileError error;
+  };
+  const Case cases[] = {
+      {"1 3 2 0\n", {2, "the file ends early"}},  // values on one line
+      {"hello world\n", {1, "'hello' is not a degree"}},
+      {"", {1, "the file ends early"}},
+      {"\n", {1, "no value"}},
+      {"0\n\n1\n1\n1\n5\n", {2, "no value"}},
+      {"0\nabc\n1\n1\n1\n5\n", {2, "'abc' is not a number"}},
+      {"0\n1\n1\n1\n1\n4\t:\n", {6, "'4?:' is not a number"}},  // a tab, not a blank
+      {"0\n.5\n1\n1\n1\n5\n", {2, "'.5' is not a number"}},
+      {"0\n5.\n1\n1\n1\n5\n", {2, "'5.' is not a number"}},
+      {"0\n1,5\n1\n1\n1\n5\n", {2, "'1,5' is not a number"}},
+      {"$1\n", {1, "'$1' is not a degree"}},
+      {"1.0\n", {1, "'1.0' is not a degree"}},
+      {"0\n1\nx" + std::string(40, 'y') + "\n",
+       {3, "'xyyyyyyyyyyyyyyyyyyyyyyy...' is not a degree"}},
+      {"-1\n", {1, "degree outside 0..20"}},
+      {"21\n", {1, "degree outside 0..20"}},
+      {"0\n1\n1\n1\n1\n", {6, "the file ends early"}},  // no gain limit
+      {"2\n1\n2\n", {4, "the file ends early"}},
+      {"0\n1E+99999\n", {2, "number beyond " + build + "'s range"}},
+  };
+  for (const Case& c : cases) {
+    TfFileResult r = ParseTfFileStrictly(TextLines(c.text));
+    ASSERT_FALSE(r) << c.text;
+    EXPECT_EQ(*r.Error, c.error) << c.text;
+  }
+}
+
+TEST(TfFileStrict, ReadsWhatEitherBuildWritesExactly) {
+  TransferFunction tf = Sample();
+  tf.DenOrder = 3;
+  tf.DenCoef[3] = {1, 0};
+  tf.DenCoef[2] = {3, 0};
+  tf.DenCoef[1] = {12, 0};
+  tf.DenCoef[0] = {2.5E-7L, 0};
+  for (Float gain : {Float(123.456L), Float(0), Float(1E-300L)}) {
+    const std::vector<std::string> written = TfFileLines(tf, gain);
+    TfFileResult r = ParseTfFileStrictly(written);
+    ASSERT_TRUE(r) << r.Error->Line << ": " << r.Error->Why;
+    EXPECT_EQ(TfFileLines(r.Contents.Tf, r.Contents.GainLimit), written);
+    // The File menu's reader gives the same.
+    TfFileResult lenient = ParseTfFile(written, StartUp());
+    ASSERT_TRUE(lenient);
+    EXPECT_EQ(TfFileLines(lenient.Contents.Tf, lenient.Contents.GainLimit), written);
+  }
+  // The other build's layout, hand-made lines without notes, lines after
+  // the last value: the values as the File menu reads them.
+  const std::string files[] = {
+      " 0                          : Degree of numerator \n"
+      " 2.50000000000000E+0000     : Coeff of power 0\n"
+      " 1                          : Degree of denominator \n"
+      " 1.00000000000000E+0000     : Coeff of power 1\n"
+      "-1.00000000000000E-0003     : Coeff of power 0\n"
+      " 5.00000000000000E+0001     :Upper limit of gain Calculations \n",
+      " 0                          : Degree of numerator \n"
+      " 2.5000000000E+00     : Coeff of power 0\n"
+      " 1                          : Degree of denominator \n"
+      " 1.0000000000E+00     : Coeff of power 1\n"
+      "-1.0000000000E-03     : Coeff of power 0\n"
+      " 5.0000000000E+01     :Upper limit of gain Calculations \n",
+      "0\n2.5\n+1\n1\n-0.001\n50\nmore text\n",
+  };
+  for (const std::string& text : files) {
+    TfFileResult r = ParseTfFileStrictly(TextLines(text));
+    ASSERT_TRUE(r) << text << r.Error->Why;
+    TfFileResult lenient = ParseTfFile(TextLines(text), StartUp());
+    ASSERT_TRUE(lenient);
+    EXPECT_EQ(TfFileLines(r.Contents.Tf, r.Contents.GainLimit),
+              TfFileLines(lenient.Contents.Tf, lenient.Contents.GainLimit));
+    EXPECT_EQ(r.Contents.Tf.DenCoef[0].Re, Float(-0.001L)) << text;
+    EXPECT_EQ(r.Contents.GainLimit, 50) << text;
   }
 }
 

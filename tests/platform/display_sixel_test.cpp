@@ -146,25 +146,82 @@ TEST(Sixel, CompressesRuns) {
   EXPECT_LT(EncodeSixel(screen).size(), 20000u);
 }
 
-TEST(TerminalImageDisplay, SixelFillsTheTerminalByWholeFactorsAboveTheLastRow) {
+// The picture's size: the largest of the screen's shape above the last
+// row, by any factor, within the sixel limit; the natural size when the
+// cell size is unknown.
+TEST(TerminalImageDisplay, PictureFillsTheTerminalAboveTheLastRow) {
+  Framebuffer vga;
+  vga.Resize(640, 480);
+  vga.PixelAspect = 1.0;
+  Framebuffer cga;
+  cga.Resize(640, 200);
+  cga.PixelAspect = 200.0 / 480.0;  // stretched to the monitor's 4:3
+  struct Case {
+    const Framebuffer* Screen;
+    TerminalGeometry Geometry;
+    PictureSize Sixel, Kitty;
+  } const cases[] = {
+      {&vga, {80, 24, 9, 19}, {582, 437}, {582, 437}},  // DejaVu 11 in xterm
+      {&vga, {80, 24, 10, 20}, {613, 460}, {613, 460}},
+      {&vga, {80, 25, 10, 20}, {640, 480}, {640, 480}},
+      {&vga, {80, 25, 8, 16}, {512, 384}, {512, 384}},
+      {&vga, {80, 24, 12, 24}, {736, 552}, {736, 552}},
+      {&vga, {80, 25, 16, 32}, {1000, 750}, {1024, 768}},  // xterm's 1000x1000 for sixel
+      {&vga, {80, 25, 16, 32, 2000, 2000}, {1024, 768}, {1024, 768}},
+      {&vga, {80, 24, 0, 0}, {640, 480}, {640, 480}},  // cell size unknown
+      {&cga, {80, 24, 10, 20}, {613, 460}, {613, 460}},
+  };
+  for (const Case& c : cases) {
+    const TerminalGeometry& g = c.Geometry;
+    SCOPED_TRACE(std::to_string(c.Screen->Height) + " lines, " + std::to_string(g.Cols) + "x" +
+                 std::to_string(g.Rows) + " cells of " + std::to_string(g.CellWidth) + "x" +
+                 std::to_string(g.CellHeight));
+    EXPECT_EQ(TerminalImageDisplay::PictureFor(ImageProtocol::Sixel, *c.Screen, g), c.Sixel);
+    EXPECT_EQ(TerminalImageDisplay::PictureFor(ImageProtocol::Kitty, *c.Screen, g), c.Kitty);
+  }
+}
+
+// The frame is that picture, every line of the screen kept at a factor
+// between whole numbers, at the top left.
+TEST(TerminalImageDisplay, SixelFrameIsThePictureAtTheTopLeft) {
   Framebuffer screen = Fixture(640, 480);
   screen.PixelAspect = 1.0;
-  // 160x61 cells of 10x20 pixels: 1600x1200 without the last row, twice
-  // fits in a terminal that takes sixel images up to 2000x2000.
-  std::string frame =
-      TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, {160, 61, 10, 20, 2000, 2000});
+  std::string frame = TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, {80, 24, 10, 20});
   std::size_t start = frame.find("\x1bP");
   ASSERT_NE(start, std::string::npos);
   EXPECT_NE(frame.substr(0, start).find("\x1b[H"), std::string::npos)
       << "the image starts at the top left";
   SixelImage image = DecodeSixel(frame.substr(start));
-  EXPECT_EQ(image.Width, 1280);
-  EXPECT_EQ(image.Height, 960);
-  EXPECT_EQ(image.Pixels[959][1279], "100;100;100");
-  EXPECT_EQ(image.Pixels[3][7], "0;0;0");
-  // With 60 rows only the last row would be needed: natural size.
-  frame = TerminalImageDisplay::Frame(ImageProtocol::Sixel, screen, {160, 48, 10, 20, 2000, 2000});
-  EXPECT_EQ(DecodeSixel(frame.substr(frame.find("\x1bP"))).Height, 480);
+  ExpectSamePicture(image, ResamplePicture(screen, {613, 460}));
+  // The frame's edges and the diagonal survive the reduction.
+  EXPECT_EQ(image.Pixels[459][612], "100;100;100");
+  EXPECT_EQ(image.Pixels[0][300], "100;100;100");
+  int diagonal = 0;
+  for (int y = 20; y < 440; ++y) diagonal += image.Pixels[y][y * 613 / 460] == "100;100;100";
+  EXPECT_GT(diagonal, 400);
+}
+
+// The pointer's cells map onto the screen through the picture's factor,
+// and the row below the picture is the readout's.
+TEST(TerminalImageDisplay, PointerFollowsThePicturesSize) {
+  for (ImageProtocol protocol : {ImageProtocol::Sixel, ImageProtocol::Kitty}) {
+    TerminalImageDisplay display(
+        protocol, [](std::string_view) {},
+        [] {
+          return TerminalGeometry{80, 24, 10, 20};
+        },
+        [] {});
+    Framebuffer screen = Fixture(640, 480);
+    screen.PixelAspect = 1.0;
+    ASSERT_TRUE(display.Open(screen));  // drawn at 613x460
+    double x = 0, y = 0, radius = 0;
+    ASSERT_TRUE(display.ScreenPoint(61, 23, x, y, radius));
+    EXPECT_NEAR(x, 605.0 * 640 / 613, 1e-9);
+    EXPECT_NEAR(y, 450.0 * 480 / 460, 1e-9);
+    EXPECT_FALSE(display.ScreenPoint(62, 23, x, y, radius)) << "right of the picture";
+    EXPECT_EQ(display.SpareRow(), 24);
+    display.Close();
+  }
 }
 
 TEST(TerminalImageDisplay, SixelStaysWithinTheTerminalsImageLimit) {
@@ -174,10 +231,10 @@ TEST(TerminalImageDisplay, SixelStaysWithinTheTerminalsImageLimit) {
     TerminalGeometry Geometry;
     PictureSize Expected;
   } cases[] = {
-      {{160, 61, 10, 20}, {640, 480}},              // no limit told: xterm's 1000x1000
+      {{160, 61, 10, 20}, {1000, 750}},             // no limit told: xterm's 1000x1000
       {{160, 61, 10, 20, 1280, 960}, {1280, 960}},  // exactly twice
-      {{160, 61, 10, 20, 1279, 2000}, {640, 480}},
-      {{160, 61, 10, 20, 500, 500}, {320, 240}},  // reduced to fit
+      {{160, 61, 10, 20, 1279, 2000}, {1279, 959}},
+      {{160, 61, 10, 20, 500, 500}, {500, 375}},  // reduced to fit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Geometry.SixelMaxWidth) + "x" +
@@ -189,7 +246,7 @@ TEST(TerminalImageDisplay, SixelStaysWithinTheTerminalsImageLimit) {
   }
   // Kitty images have no such limit.
   EXPECT_EQ(TerminalImageDisplay::Room(ImageProtocol::Kitty, {160, 61, 10, 20}),
-            (PictureSize{1600, 1220}));
+            (PictureSize{1600, 1200}));
 }
 
 TEST(TerminalImageDisplay, CloseClearsTheImageAndRedrawsTheText) {

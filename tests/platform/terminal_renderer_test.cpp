@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,6 +176,41 @@ TEST(Renderer, AttributesMapToTerminalColours) {
       {0x47, "\x1b[0;37;41m"},   {0x87, "\x1b[0m"},  // the blink bit is not shown
   };
   for (const auto& c : cases) EXPECT_EQ(SgrForAttr(c.attr), c.sgr) << int(c.attr);
+}
+
+// In the PC's colours every attribute is its VGA foreground and background,
+// bright also bold; the terminal's theme plays no part.
+TEST(Renderer, PcColoursAreTheVgaPalette) {
+  struct {
+    std::uint8_t attr;
+    const char* sgr;
+  } const cases[] = {
+      {0x07, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},     // light grey on black
+      {0x0F, "\x1b[0;1;38;2;255;255;255;48;2;0;0;0m"},   // bright white on black
+      {0x70, "\x1b[0;38;2;0;0;0;48;2;170;170;170m"},     // black on grey
+      {0x1E, "\x1b[0;1;38;2;255;255;85;48;2;0;0;170m"},  // yellow on blue
+      {0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},        // brown
+      {0x08, "\x1b[0;1;38;2;85;85;85;48;2;0;0;0m"},      // dark grey
+      {0x87, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},     // the blink bit is not shown
+  };
+  for (const auto& c : cases) EXPECT_EQ(SgrForAttr(c.attr, Colours::Pc), c.sgr) << int(c.attr);
+  // The first frame clears the terminal in black.
+  Console console;
+  ScreenRenderer renderer(true, Colours::Pc);
+  EXPECT_EQ(renderer.Render(console).rfind(
+                "\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[?25l\x1b[H\x1b[2J", 0),
+            0u);
+  // NO_COLOR, set to anything but "", keeps the terminal's colours.
+  const std::pair<std::optional<std::string>, Colours> environments[] = {
+      {std::nullopt, Colours::Pc},
+      {"", Colours::Pc},
+      {"1", Colours::Terminal},
+      {"yes", Colours::Terminal}};
+  for (const auto& [value, colours] : environments) {
+    MapEnvironment env;
+    if (value) env.Set("NO_COLOR", *value);
+    EXPECT_EQ(ColoursFor(env), colours) << value.value_or("unset");
+  }
 }
 
 TEST(Renderer, EveryCodeInEveryAttributeDrawsItsGlyphAndNoControlByte) {

@@ -22,7 +22,8 @@ const std::string kBinary = TARQ_BINARY;
 const std::string kPolynomialItem = "Enter/edit Funct as polynomial";
 
 // The program in a UTF-8 locale, whatever the machine's is.
-std::string Program() { return "env LC_ALL=C.UTF-8 " + ShellQuote(kBinary); }
+// NO_COLOR unset: the PC's colours.
+std::string Program() { return "env -u NO_COLOR LC_ALL=C.UTF-8 " + ShellQuote(kBinary); }
 
 class RealTerminal : public testing::Test {
  protected:
@@ -51,6 +52,68 @@ TEST_F(RealTerminal, MenuHighlightMovesAndEscEndsWithTheBannerLeftOnScreen) {
             std::string::npos)
       << screen;
   EXPECT_NE(screen.find("Normal termination"), std::string::npos) << screen;
+}
+
+// The SGR sequences that tmux's capture holds just before the first
+// `item`, as one text.
+std::string SgrBefore(const std::string& pane, const std::string& item) {
+  std::size_t end = pane.find(item);
+  if (end == std::string::npos) return "<no " + item + ">";
+  std::size_t start = end;
+  while (start > 0 && pane[start - 1] == 'm') {
+    const std::size_t esc = pane.rfind("\x1b[", start - 1);
+    if (esc == std::string::npos || pane.find_first_not_of("0123456789;", esc + 2) != start - 1)
+      break;
+    start = esc;
+  }
+  return pane.substr(start, end - start);
+}
+
+// The screens in the PC's colours whatever the terminal's theme: light
+// grey on black, the highlight bright white on black (and bold); with
+// NO_COLOR, the terminal's own colours and bold for bright.
+TEST_F(RealTerminal, ScreensInThePcsColoursUnlessNoColor) {
+  const std::string grey = "\x1b[38;2;170;170;170m", white = "\x1b[38;2;255;255;255m",
+                    black = "\x1b[48;2;0;0;0m";
+  TmuxPane pane(Program());
+  ASSERT_TRUE(
+      pane.WaitFor([](const std::string& s) { return Highlighted(s, kPolynomialItem); }, true))
+      << pane.Last();
+  const std::string screen = pane.Last();
+  // tmux sends only what changes, a word at a time.
+  const std::string bright = SgrBefore(screen, kPolynomialItem), dim = SgrBefore(screen, "Calc");
+  EXPECT_NE(bright.find("\x1b[1m"), std::string::npos) << bright;
+  EXPECT_NE(bright.find(white), std::string::npos) << bright;
+  EXPECT_NE(dim.find(grey), std::string::npos) << dim;
+  EXPECT_EQ(dim.find("\x1b[1m"), std::string::npos) << dim;
+  // The background black throughout, never the terminal's own.
+  EXPECT_NE(screen.find(black), std::string::npos) << screen;
+  for (std::size_t at = screen.find("\x1b[48;"); at != std::string::npos;
+       at = screen.find("\x1b[48;", at + 1))
+    EXPECT_EQ(screen.compare(at, black.size(), black), 0) << screen.substr(at, 20);
+  EXPECT_EQ(screen.find("\x1b[49m"), std::string::npos) << screen;
+
+  // The braille plot: bright white dots on black.
+  EnterFirstOrderAndPlot(pane);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(
+      pane.WaitFor([&](const std::string& s) { return s.find(white) != std::string::npos; }, true))
+      << pane.Last();
+  EXPECT_NE(pane.Last().find(black), std::string::npos) << pane.Last();
+  pane.SendKeys("x");
+  ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
+  pane.SendKeys("Escape");
+  EXPECT_EQ(pane.WaitForExit(), 0);
+
+  TmuxPane plain("env NO_COLOR=1 LC_ALL=C.UTF-8 " + ShellQuote(kBinary));
+  ASSERT_TRUE(
+      plain.WaitFor([](const std::string& s) { return Highlighted(s, kPolynomialItem); }, true))
+      << plain.Last();
+  EXPECT_EQ(plain.Last().find("38;2;"), std::string::npos) << plain.Last();
+  EXPECT_EQ(plain.Last().find("48;2;"), std::string::npos) << plain.Last();
+  EXPECT_FALSE(Highlighted(plain.Last(), "Calc & Plot"));
+  plain.SendKeys("Escape");
+  EXPECT_EQ(plain.WaitForExit(), 0);
 }
 
 // What `stty -a` printed after the program: cooked mode and echo are back.
@@ -113,8 +176,7 @@ TEST_F(RealTerminal, AMouseReportSplitByASlowLinkLeavesThePlotUp) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(HasBraille(pane.Capture())) << "the plot closed: " << pane.Last();
   pane.SendKeys("x");
-  ASSERT_TRUE(pane.WaitFor(
-      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true))
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Highlighted(s, "Plot only"); }, true))
       << pane.Last();
   EXPECT_EQ(pane.Last().find("[<35"), std::string::npos) << pane.Last();
   pane.SendKeys("Escape");
@@ -243,11 +305,17 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
   EXPECT_EQ(help.Output.rfind(std::string("Usage: ") + BuildName, 0), 0u) << help.Output;
   EXPECT_NE(help.Output.find("man tarq"), std::string::npos) << help.Output;
   EXPECT_NE(help.Output.find("TARQ.DOC"), std::string::npos) << help.Output;
+  CommandResult shortHelp = RunCommand(bin + " -h </dev/null");
+  EXPECT_EQ(shortHelp.Status, 0);
+  EXPECT_EQ(shortHelp.Output, help.Output);
 
-  CommandResult version = RunCommand(bin + " --version </dev/null");
-  EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Output, std::string("TARQ version ") + TARQ_VERSION + " (" + BuildName + ", " +
-                                CoprocessorText + ")\n");
+  for (const char* option : {"--version", "-V"}) {
+    CommandResult version = RunCommand(bin + " " + option + " </dev/null");
+    EXPECT_EQ(version.Status, 0) << option;
+    EXPECT_EQ(version.Output, std::string("TARQ version ") + TARQ_VERSION + " (" + BuildName +
+                                  ", " + CoprocessorText + ")\n")
+        << option;
+  }
 
   struct {
     const char* args;
@@ -258,6 +326,8 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
       {"--help --version", "--version"},
       {"--help extra", "extra"},
       {"--version x y", "x"},
+      {"-V -h", "-h"},
+      {"-v", "-v"},  // the version is -V, as in the GNU tools
   };
   for (const auto& c : cases) {
     CommandResult bad = RunCommand(bin + " " + c.args + " </dev/null 2>&1 >/dev/null");

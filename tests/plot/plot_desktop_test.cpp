@@ -100,6 +100,15 @@ bool WholeFactorOf(const Framebuffer& screen, int width, int height) {
          static_cast<long>(width) * screen.Height == static_cast<long>(height) * screen.Width;
 }
 
+// The framebuffer's shape at any size, to the pixel (the VGA's pixels are
+// square): the terminal images fill the room by any factor.
+bool SameShape(const Framebuffer& screen, int width, int height) {
+  return width > 0 && height > 0 &&
+         std::abs(static_cast<long>(width) * screen.Height -
+                  static_cast<long>(height) * screen.Width) <=
+             std::max(screen.Width, screen.Height);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -110,7 +119,7 @@ std::string ReadFile(const std::string& path) {
 // up; keys go to the xterm through the X server's test extension.
 class ProgramInXterm : public testing::Test {
  protected:
-  void Start(const std::string& environment) {
+  void Start(const std::string& environment, int rows = 25) {
     if (system("command -v xterm >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xterm";
     x_ = std::make_unique<VirtualX>(1600, 1200);
     if (!x_->Started()) GTEST_SKIP() << "Xvfb cannot start here";
@@ -130,7 +139,7 @@ class ProgramInXterm : public testing::Test {
              "-fg",
              "yellow",
              "-geometry",
-             "80x25+0+0",
+             "80x" + std::to_string(rows) + "+0+0",
              "-T",
              Title,
              "-l",
@@ -149,7 +158,7 @@ class ProgramInXterm : public testing::Test {
     ASSERT_TRUE(WaitForOutput("M A I N")) << Output();
     std::optional<Screenshot> shot = Shot();
     ASSERT_TRUE(shot);
-    cellHeight_ = (shot->Height - 2 * (XtermBorder + 2)) / 25;
+    cellHeight_ = (shot->Height - 2 * (XtermBorder + 2)) / rows;
   }
   void TearDown() override {
     x_.reset();
@@ -188,8 +197,18 @@ class ProgramInXterm : public testing::Test {
     Type("Return");
   }
   std::optional<Screenshot> Shot() const { return x_->Capture(*window_); }
+  // Starts the program, enters 1/(s + 1) and plots it; the framebuffer the
+  // doubles draw for it in `expected`. The caller stops on a fatal
+  // failure or a skip.
+  void StartAndPlot(const std::string& environment, int rows, Framebuffer& expected) {
+    Start(environment, rows);
+    if (HasFatalFailure() || IsSkipped()) return;
+    expected = ExpectedPlot();
+    ASSERT_GT(Ink(expected), 2000);
+    EnterFirstOrderAndPlot();
+  }
 
-  // Polls the xterm until it shows `expected` whole, by a whole factor (the
+  // Polls the xterm until it shows `expected` whole, at its shape (the
   // picture is the only place with pure black and white); where it is.
   Box WaitForImage(const Framebuffer& expected, std::optional<Screenshot>& shot) {
     Box image;
@@ -201,7 +220,7 @@ class ProgramInXterm : public testing::Test {
       shot = Shot();
       if (!shot) continue;
       image = BoundsOf(*shot, White, Black, XtermBorder);
-      if (image.Empty() || !WholeFactorOf(expected, image.Width(), image.Height())) continue;
+      if (image.Empty() || !SameShape(expected, image.Width(), image.Height())) continue;
       where.clear();
       wrong = Mismatches(*shot, image.Left, image.Top, expected, {image.Width(), image.Height()},
                          where);
@@ -210,7 +229,7 @@ class ProgramInXterm : public testing::Test {
     [&] {
       ASSERT_TRUE(shot);
       ASSERT_FALSE(image.Empty()) << "no image in the xterm";
-      ASSERT_TRUE(WholeFactorOf(expected, image.Width(), image.Height()))
+      ASSERT_TRUE(SameShape(expected, image.Width(), image.Height()))
           << image.Width() << "x" << image.Height();
       ASSERT_EQ(wrong, 0) << where;
     }();
@@ -228,12 +247,11 @@ class ProgramInXterm : public testing::Test {
 };
 
 TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
-  Start("");
+  // The terminal's own colours, so that its red background tells the menu
+  // from what the image leaves.
+  Framebuffer expected;
+  StartAndPlot("NO_COLOR=1", 25, expected);
   if (HasFatalFailure() || IsSkipped()) return;
-  Framebuffer expected = ExpectedPlot();
-  ASSERT_GT(Ink(expected), 2000);
-  EnterFirstOrderAndPlot();
-  if (HasFatalFailure()) return;
 
   std::optional<Screenshot> shot;
   Box image = WaitForImage(expected, shot);
@@ -246,15 +264,16 @@ TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
   EXPECT_EQ(image.Top, XtermBorder + 2);
 
   // Made large enough for twice the picture (149x54 cells): xterm takes no
-  // sixel image wider than 1000 pixels, so it is drawn again at its own
-  // size, not twice it, which xterm would not show at all.
+  // sixel image wider than 1000 pixels, so it is drawn again 1000 wide,
+  // not twice its size, which xterm would not show at all.
   // Noted before the resize: the new picture may be out before xdotool returns.
   sent_ = Output().size();
   ASSERT_TRUE(x_->Run("timeout 10 xdotool windowsize --sync " + *window_ + " 1496 1086"));
   ASSERT_TRUE(WaitForOutput("\x1bP")) << "no picture after the resize";
   image = WaitForImage(expected, shot);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(image.Width(), expected.Width);
+  EXPECT_EQ(image.Width(), 1000);
+  EXPECT_EQ(image.Height(), 750);
   EXPECT_GE(shot->Width, 1400) << "the xterm did not grow";
 
   Type("x");
@@ -291,14 +310,31 @@ TEST_F(ProgramInXterm, SixelPlotShowsTheFramebufferThenTheMenuComesBack) {
   Type("Escape");
 }
 
+// At 80x24, the size terminals open at, the 10x20 cells leave 23 rows
+// above the readout's: the picture fills their 800x460 pixels at its shape,
+// 613x460, every pixel as the resampled framebuffer has it.
+TEST_F(ProgramInXterm, SixelPlotFillsAnEightyByTwentyFourTerminal) {
+  Framebuffer expected;
+  StartAndPlot("", 24, expected);
+  if (HasFatalFailure() || IsSkipped()) return;
+  std::optional<Screenshot> shot;
+  Box image = WaitForImage(expected, shot);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(image.Width(), 600);
+  EXPECT_EQ(image.Width(), 613);
+  EXPECT_EQ(image.Height(), 460);
+  EXPECT_EQ(image.Left, XtermBorder + 2);
+  EXPECT_EQ(image.Top, XtermBorder + 2);
+  Type("x");
+  ASSERT_TRUE(WaitForOutput("M A I N")) << Output();
+  Type("Escape");
+}
+
 TEST_F(ProgramInXterm, WindowShowsTheFramebufferAndAKeyInItReturnsToTheMenu) {
   if (!WindowDisplay::BuiltIn()) GTEST_SKIP() << "this build has no desktop window";
-  Start("TARQ_DISPLAY=window");
+  Framebuffer expected;
+  StartAndPlot("TARQ_DISPLAY=window", 25, expected);
   if (HasFatalFailure() || IsSkipped()) return;
-  Framebuffer expected = ExpectedPlot();
-  ASSERT_GT(Ink(expected), 2000);
-  EnterFirstOrderAndPlot();
-  if (HasFatalFailure()) return;
 
   std::optional<std::string> plot;
   std::optional<Screenshot> shot;

@@ -36,8 +36,7 @@ void PlotType1(TmuxPane& pane) {
   pane.SendKeys("Escape");
   ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
   pane.SendKeys("Down Down Enter");
-  ASSERT_TRUE(pane.WaitFor(
-      [](const std::string& s) { return s.find("\x1b[1mCalc only") != std::string::npos; }, true))
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Highlighted(s, "Calc only"); }, true))
       << pane.Last();
   pane.SendKeys("Up Enter");
   ASSERT_TRUE(pane.WaitForText("-0.5")) << pane.Last();
@@ -97,7 +96,7 @@ TEST(PlotInTmux, LabelsAsTextTheGainInTheTitleAndTheTerminalRestored) {
   // The tick labels read as text, the poles as bold x.
   for (const char* label : {"-0.5", "-1.0", "-1.5", "-2.0", "-2.5", "0.5", "1.0"})
     EXPECT_NE(plot.find(label), std::string::npos) << label << " not in\n" << plot;
-  EXPECT_NE(plot.find("\x1b[1mx"), std::string::npos) << plot;
+  EXPECT_TRUE(Highlighted(plot, "x")) << plot;
   EXPECT_EQ(pane.Format("#{mouse_any_flag}#{mouse_sgr_flag}"), "11");
 
   // Over the pole at the origin (the bold x nearest the right edge), then

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/files_double.h"
 #include "support/tmux.h"
@@ -97,8 +99,7 @@ TEST(PlotInResizedTerminal, DrawsThePlotAgainAtTheNewSize) {
   EXPECT_FALSE(HasBraille(pane.Last())) << pane.Last();
 
   pane.Resize(80, 25);
-  ASSERT_TRUE(pane.WaitFor(
-      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true))
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Highlighted(s, "Plot only"); }, true))
       << pane.Last();
   EXPECT_FALSE(HasBraille(pane.Last())) << pane.Last();
   pane.SendKeys("Escape");
@@ -122,9 +123,8 @@ TEST(PlotPrintingInTerminal, EscCancelsAPrintoutWaitingForAPipeWithNoReader) {
   EXPECT_TRUE(HasBraille(pane.Capture())) << "waiting with the plot up: " << pane.Last();
   const auto pressed = std::chrono::steady_clock::now();
   pane.SendKeys("Escape");
-  ASSERT_TRUE(pane.WaitFor(
-      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true,
-      5000))
+  ASSERT_TRUE(
+      pane.WaitFor([](const std::string& s) { return Highlighted(s, "Plot only"); }, true, 5000))
       << pane.Last();
   EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
   EXPECT_EQ(pane.Last().find("Printer error"), std::string::npos) << pane.Last();
@@ -146,8 +146,7 @@ TEST_P(PlotInTerminal, BrailleAppearsAndAKeyBringsTheMenuBack) {
   EXPECT_EQ(plot.find("M A I N"), std::string::npos) << plot;
 
   pane.SendKeys("x");
-  ASSERT_TRUE(pane.WaitFor(
-      [](const std::string& s) { return s.find("\x1b[1mPlot only") != std::string::npos; }, true))
+  ASSERT_TRUE(pane.WaitFor([](const std::string& s) { return Highlighted(s, "Plot only"); }, true))
       << pane.Last();
   EXPECT_FALSE(HasBraille(pane.Last())) << pane.Last();
   pane.SendKeys("Escape");
@@ -156,6 +155,69 @@ TEST_P(PlotInTerminal, BrailleAppearsAndAKeyBringsTheMenuBack) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlotInTerminal,
                          testing::Values(std::make_pair(80, 25), std::make_pair(132, 43)));
+
+// The ASCII runs of a braille pane's rows: the labels and marks written
+// as text, each run between braille cells or blanks.
+std::vector<std::string> TextRuns(const std::string& pane) {
+  std::vector<std::string> runs;
+  std::string run;
+  for (char ch : pane + "\n") {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c > ' ' && c < 0x80) {
+      run += ch;
+      continue;
+    }
+    if (!run.empty()) runs.push_back(run);
+    run.clear();
+  }
+  return runs;
+}
+
+// A run that is one text: a tick label such as "-1", "0.5" or "1.0E-3",
+// or marks (which may touch).
+bool OneText(const std::string& run) {
+  if (run.find_first_not_of("xo") == std::string::npos) return true;
+  std::size_t at = run[0] == '-' ? 1 : 0;
+  auto digits = [&] {
+    const std::size_t from = at;
+    while (at < run.size() && std::isdigit(static_cast<unsigned char>(run[at]))) ++at;
+    return at > from;
+  };
+  if (!digits()) return false;
+  if (at < run.size() && run[at] == '.' && (++at, !digits())) return false;
+  if (at < run.size() && run[at] == 'E') {
+    ++at;
+    if (at < run.size() && (run[at] == '-' || run[at] == '+')) ++at;
+    if (!digits()) return false;
+  }
+  return at == run.size();
+}
+
+// Every example's plot at 80x25: no two labels, and no label and a mark,
+// run together ("0-1" was the real axis' 0 against the imaginary axis' -1).
+TEST(PlotInTmux, ExamplesLabelsKeepACellBetweenThem) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* example : {"TYPE1.XFR", "LEAD.XFR", "ZEROPAIR.XFR", "DISCRETE.XFR"}) {
+    SCOPED_TRACE(example);
+    TmuxPane pane("env -u TARQ_DISPLAY -u TARQ_ADAPTER -u NO_COLOR LC_ALL=C.UTF-8 " +
+                  ShellQuote(TARQ_BINARY) + " " +
+                  ShellQuote(std::string(TARQ_SOURCE_DIR) + "/examples/" + example));
+    ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
+    pane.SendKeys("Enter");  // Calc & Plot, highlighted after the start file
+    ASSERT_TRUE(pane.WaitFor(HasBraille)) << pane.Last();
+    // The labels are written with the picture; wait until it is whole.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string screen = pane.Capture();
+    const std::vector<std::string> runs = TextRuns(screen);
+    EXPECT_GE(runs.size(), 6u) << screen;
+    for (const std::string& run : runs)
+      EXPECT_TRUE(OneText(run)) << "'" << run << "' in\n" << screen;
+    pane.SendKeys("x");
+    ASSERT_TRUE(pane.WaitForText("M A I N")) << pane.Last();
+    pane.SendKeys("Escape");
+    EXPECT_EQ(pane.WaitForExit(), 0);
+  }
+}
 
 }  // namespace
 }  // namespace tarq::test

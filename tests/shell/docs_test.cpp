@@ -415,7 +415,7 @@ int Shell(const std::string& command, const fs::path& out, const fs::path& err) 
   return std::system(line.c_str());
 }
 
-TEST(Install, CopiesProgramsManualAndExamples) {
+TEST(Install, CopiesProgramsManualLicenceChangelogAndExamples) {
   ScratchDir scratch;
   const fs::path dest = scratch.Path() / "root";
   const fs::path build = fs::path(TARQ_BINARY).parent_path();
@@ -454,6 +454,8 @@ TEST(Install, CopiesProgramsManualAndExamples) {
 
   const fs::path doc = prefix / "share/doc/tarq";
   EXPECT_EQ(ReadBytes(doc / "TARQ.DOC"), installedText(SourceDir / "TARQ.DOC"));
+  for (const char* name : {"LICENSE", "CHANGELOG.md"})
+    EXPECT_EQ(ReadBytes(doc / name), ReadBytes(SourceDir / name)) << name;
   int examples = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(SourceDir / "examples")) {
     ++examples;

@@ -44,7 +44,19 @@ CommandResult RunCommand(const std::string& command) {
 }
 
 bool Highlighted(const std::string& pane, const std::string& item) {
-  return pane.find("\x1b[1m" + item) != std::string::npos;
+  // tmux writes each attribute as a sequence of its own: bold, then the
+  // colours, then the text.
+  for (std::size_t at = pane.find(item); at != std::string::npos; at = pane.find(item, at + 1)) {
+    std::size_t end = at;
+    while (end > 0 && pane[end - 1] == 'm') {
+      const std::size_t start = pane.rfind("\x1b[", end - 1);
+      if (start == std::string::npos || pane.find_first_not_of("0123456789;", start + 2) != end - 1)
+        break;  // no SGR sequence just before
+      if (pane.compare(start, end - start, "\x1b[1m") == 0) return true;
+      end = start;
+    }
+  }
+  return false;
 }
 
 std::string ShellQuote(const std::string& s) {

@@ -8,13 +8,19 @@
 
 namespace tarq {
 
-std::string BrailleDisplay::Frame(const Framebuffer& screen, TerminalSize size, bool utf8) {
-  return Frame(RenderBraille(screen, size.Cols, size.Rows, utf8));
+std::string BrailleDisplay::Frame(const Framebuffer& screen, TerminalSize size, bool utf8,
+                                  terminal::Colours colours) {
+  return Frame(RenderBraille(screen, size.Cols, size.Rows, utf8), colours);
 }
 
-std::string BrailleDisplay::Frame(const TextPicture& picture) {
-  // Plain attributes, cursor hidden, screen cleared, then each row placed.
-  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+std::string BrailleDisplay::Frame(const TextPicture& picture, terminal::Colours colours) {
+  // The picture's colours (the terminal paints the cleared screen in its
+  // background), cursor hidden, screen cleared, then each row placed.
+  // In the PC's colours: bright white on black, not bold (the poles and
+  // zeros are).
+  std::string out =
+      colours == terminal::Colours::Pc ? "\x1b[0;38;2;255;255;255;48;2;0;0;0m" : "\x1b[0m";
+  out += "\x1b[?25l\x1b[2J";
   for (std::size_t i = 0; i < picture.Lines.size(); ++i) {
     out += "\x1b[" + std::to_string(picture.Top + 1 + static_cast<int>(i)) + ";" +
            std::to_string(picture.Left + 1) + "H";
@@ -40,7 +46,7 @@ void BrailleDisplay::Redraw() {
   if (!open_ || last_.Width <= 0) return;
   shownSize_ = size_();
   shown_ = RenderBraille(last_, shownSize_.Cols, shownSize_.Rows, utf8_);
-  write_(Frame(shown_));
+  write_(Frame(shown_, colours_));
 }
 
 bool BrailleDisplay::ScreenPoint(int col, int row, double& x, double& y, double& radius) const {

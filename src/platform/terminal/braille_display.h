@@ -10,6 +10,7 @@
 
 #include "platform/graphics_display.h"
 #include "platform/terminal/braille.h"
+#include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_pointer.h"
 
 namespace tarq {
@@ -25,12 +26,16 @@ class BrailleDisplay : public GraphicsDisplay, public terminal::CellMapping {
   using SizeSource = std::function<TerminalSize()>;
 
   // `write` sends bytes to the terminal, `size` gives its size now, `utf8`
-  // chooses braille over ASCII, `restoreText` repaints the text screen.
-  BrailleDisplay(Writer write, SizeSource size, bool utf8, std::function<void()> restoreText)
+  // chooses braille over ASCII, `restoreText` repaints the text screen. In
+  // the PC's colours the picture is bright white on black, as the graphics
+  // screen is; else in the terminal's own colours.
+  BrailleDisplay(Writer write, SizeSource size, bool utf8, std::function<void()> restoreText,
+                 terminal::Colours colours = terminal::Colours::Terminal)
       : write_(std::move(write)),
         size_(std::move(size)),
         utf8_(utf8),
-        restoreText_(std::move(restoreText)) {}
+        restoreText_(std::move(restoreText)),
+        colours_(colours) {}
 
   bool Open(const Framebuffer& screen) override;
   void Show(const Framebuffer& screen) override;
@@ -44,8 +49,10 @@ class BrailleDisplay : public GraphicsDisplay, public terminal::CellMapping {
   void Redraw();
 
   // The terminal bytes that show the picture on a terminal of this size.
-  static std::string Frame(const Framebuffer& screen, TerminalSize size, bool utf8);
-  static std::string Frame(const TextPicture& picture);
+  static std::string Frame(const Framebuffer& screen, TerminalSize size, bool utf8,
+                           terminal::Colours colours = terminal::Colours::Terminal);
+  static std::string Frame(const TextPicture& picture,
+                           terminal::Colours colours = terminal::Colours::Terminal);
 
   bool ScreenPoint(int col, int row, double& x, double& y, double& radius) const override;
   int SpareRow() const override;
@@ -55,6 +62,7 @@ class BrailleDisplay : public GraphicsDisplay, public terminal::CellMapping {
   SizeSource size_;
   bool utf8_;
   std::function<void()> restoreText_;
+  terminal::Colours colours_;
   bool open_ = false;
   Framebuffer last_;
   TextPicture shown_;  // where the last picture went

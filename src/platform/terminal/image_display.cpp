@@ -17,20 +17,25 @@ constexpr std::string_view kClearHome = "\x1b[0m\x1b[2J\x1b[H";
 
 PictureSize TerminalImageDisplay::Room(ImageProtocol protocol, const TerminalGeometry& geometry) {
   if (geometry.CellWidth <= 0 || geometry.CellHeight <= 0) return {};
-  if (protocol == ImageProtocol::Kitty)
-    return {RoomPixels(geometry.Cols, geometry.CellWidth),
-            RoomPixels(geometry.Rows, geometry.CellHeight)};
+  const PictureSize above = {RoomPixels(geometry.Cols, geometry.CellWidth),
+                             RoomPixels(std::max(1LL, geometry.Rows - 1LL), geometry.CellHeight)};
+  if (protocol == ImageProtocol::Kitty) return above;
   PictureSize limit = AssumedSixelLimit;
   if (geometry.SixelMaxWidth > 0 && geometry.SixelMaxHeight > 0)
     limit = {geometry.SixelMaxWidth, geometry.SixelMaxHeight};
-  return {
-      std::min(RoomPixels(geometry.Cols, geometry.CellWidth), limit.Width),
-      std::min(RoomPixels(std::max(1LL, geometry.Rows - 1LL), geometry.CellHeight), limit.Height)};
+  return {std::min(above.Width, limit.Width), std::min(above.Height, limit.Height)};
+}
+
+PictureSize TerminalImageDisplay::PictureFor(ImageProtocol protocol, const Framebuffer& screen,
+                                             const TerminalGeometry& geometry) {
+  const PictureSize room = Room(protocol, geometry);
+  if (room.Width <= 0 || room.Height <= 0) return FitPicture(screen, room);
+  return FillPicture(screen, room);
 }
 
 std::string TerminalImageDisplay::Frame(ImageProtocol protocol, const Framebuffer& screen,
                                         const TerminalGeometry& geometry) {
-  Framebuffer picture = ResamplePicture(screen, FitPicture(screen, Room(protocol, geometry)));
+  Framebuffer picture = ResamplePicture(screen, PictureFor(protocol, screen, geometry));
   std::string out(kHideCursor);
   if (protocol == ImageProtocol::Kitty) out += KittyDelete();
   out += kClearHome;
@@ -49,7 +54,7 @@ void TerminalImageDisplay::Show(const Framebuffer& screen) {
   shownGeometry_ = geometry_();
   screenWidth_ = screen.Width;
   screenHeight_ = screen.Height;
-  picture_ = FitPicture(screen, Room(protocol_, shownGeometry_));
+  picture_ = PictureFor(protocol_, screen, shownGeometry_);
   write_(Frame(protocol_, screen, shownGeometry_));
 }
 

@@ -2,8 +2,10 @@
 // sixel graphics or the kitty graphics protocol.
 //
 // Opening takes the terminal over: the text is cleared and the picture is
-// drawn at the top left, as large as the terminal's pixel area allows (a
-// whole factor up, or down when it is too small; see picture_scale.h).
+// drawn at the top left, as large as the terminal's pixel area above the
+// last row allows (that row is kept for the pointer's readout), by any
+// factor with the screen's shape kept (see picture_scale.h); at its natural
+// size when the terminal does not tell its cell size.
 // Closing removes the image, clears the terminal and has the text screen
 // drawn again in full, so nothing of the plot stays over the menu.
 #pragma once
@@ -51,10 +53,15 @@ class TerminalImageDisplay : public GraphicsDisplay, public terminal::CellMappin
   void Close() override;
 
   // The room the picture may take on a terminal of this geometry; 0 where
-  // the pixel size is unknown. A sixel image must end above the last row,
-  // or the terminal scrolls when the cursor moves below it, and stay
-  // within the terminal's sixel limit.
+  // the pixel size is unknown. The picture ends above the last row, which
+  // keeps the readout (and a sixel image reaching the last row would
+  // scroll the terminal when the cursor moves below it); a sixel image
+  // stays within the terminal's sixel limit.
   static PictureSize Room(ImageProtocol protocol, const TerminalGeometry& geometry);
+  // The size the picture of `screen` is drawn at on a terminal of this
+  // geometry.
+  static PictureSize PictureFor(ImageProtocol protocol, const Framebuffer& screen,
+                                const TerminalGeometry& geometry);
   // The bytes that replace the terminal's contents by the picture.
   static std::string Frame(ImageProtocol protocol, const Framebuffer& screen,
                            const TerminalGeometry& geometry);

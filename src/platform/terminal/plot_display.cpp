@@ -73,7 +73,7 @@ PlotDisplays::PlotDisplays(TerminalSession& session, TerminalDisplay& text,
                  MeasureCells(session, size.Cols, size.Rows);
                  return size;
                },
-               utf8, [&text] { text.Redraw(); }),
+               utf8, [&text] { text.Redraw(); }, ColoursFor(env)),
       shared_(terminalKeys, windowKeys_, SleepMs),
       pointer_([&session](std::string_view bytes) { session.Write(bytes); }) {
   terminalKeys_.OnMouse([this](const MouseEvent& event) { pointer_.Mouse(event); });

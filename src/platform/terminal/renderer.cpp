@@ -28,17 +28,41 @@ bool RowShowsSomething(const Console& console, int row) {
   return false;
 }
 
+// The VGA's 16 colours, 0xRRGGBB, by PC colour number.
+constexpr std::uint32_t kVgaPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// ";38;2;R;G;B" (or 48 for the background): a colour the theme does not change.
+void AppendRgb(std::string& out, int which, std::uint32_t rgb) {
+  out += ';';
+  AppendNumber(out, which);
+  out += ";2";
+  for (int shift : {16, 8, 0}) {
+    out += ';';
+    AppendNumber(out, static_cast<int>((rgb >> shift) & 0xFF));
+  }
+}
+
 // CP437's arrows, for the mark beside a row left out.
 constexpr std::uint8_t kArrowUp = 0x18, kArrowDown = 0x19;
 
 }  // namespace
 
-std::string SgrForAttr(std::uint8_t attr) {
+Colours ColoursFor(const Environment& env) {
+  const std::optional<std::string> noColor = env.Get("NO_COLOR");
+  return noColor && !noColor->empty() ? Colours::Terminal : Colours::Pc;
+}
+
+std::string SgrForAttr(std::uint8_t attr, Colours colours) {
   int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
   bool bright = (attr & 0x08) != 0;
   std::string s = "\x1b[0";
   if (bright) s += ";1";
-  if (fg == 0 && bg == 7) {
+  if (colours == Colours::Pc) {
+    AppendRgb(s, 38, kVgaPalette[fg | (bright ? 8 : 0)]);
+    AppendRgb(s, 48, kVgaPalette[bg]);
+  } else if (fg == 0 && bg == 7) {
     s += ";7";  // black on grey: the terminal's reverse video
   } else {
     if (fg != 7 || bg != 0) {
@@ -171,7 +195,9 @@ int RowLeftOut(const Console& console, int rows) {
 std::string ScreenRenderer::Render(const Console& console, int rows) {
   std::string out;
   if (!valid_) {
-    out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    // Cleared in the normal attribute's background, which the terminal
+    // paints (in the PC's colours, black).
+    out += SgrForAttr(NormalAttr, colours_) + "\x1b[?25l\x1b[H\x1b[2J";
     drawn_.fill(Cell{' ', NormalAttr});  // what a cleared terminal shows
     sgr_ = NormalAttr;
     termCol_ = termRow_ = 1;
@@ -202,7 +228,7 @@ std::string ScreenRenderer::Render(const Console& console, int rows) {
       }
       MoveTo(out, col, row);
       if (cell.Attr != sgr_) {
-        out += SgrForAttr(cell.Attr);
+        out += SgrForAttr(cell.Attr, colours_);
         sgr_ = cell.Attr;
       }
       AppendGlyph(out, cell.Ch);

@@ -9,11 +9,15 @@
 // with one row left out: an empty one where there is one, so that nothing
 // the user must read is hidden.
 //
-// Colours: attribute 07h is the terminal's own default colours, so the
-// program looks native in a light or dark terminal; the intensity bit is
-// bold (with the bright palette for the other colours); black on grey is
-// reverse video. The PC numbers its colours blue-green-red from bit 0 and
-// ANSI red-green-blue, so bits 0 and 2 swap on the way.
+// Colours: the PC's own, explicitly, whatever the terminal's theme: each
+// attribute is sent as its foreground and background in the VGA's palette
+// (07h light grey on black, 0Fh bright white on black), the intensity bit
+// also as bold. With NO_COLOR set (https://no-color.org) the terminal's
+// own colours are used instead: attribute 07h is the terminal's default
+// colours, the intensity bit is bold (with the bright palette for the other
+// colours), black on grey is reverse video. The PC numbers its colours
+// blue-green-red from bit 0 and ANSI red-green-blue, so bits 0 and 2 swap
+// on the way.
 #pragma once
 
 #include <array>
@@ -24,11 +28,19 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/environment.h"
 
 namespace tarq::terminal {
 
+// How PC attributes become terminal colours: the PC's own palette, or the
+// terminal's default colours with bold for bright.
+enum class Colours { Pc, Terminal };
+
+// The terminal's colours when NO_COLOR is set to anything but "", else the PC's.
+Colours ColoursFor(const Environment& env);
+
 // The SGR sequence that selects PC attribute `attr` from any state.
-std::string SgrForAttr(std::uint8_t attr);
+std::string SgrForAttr(std::uint8_t attr, Colours colours = Colours::Terminal);
 
 // `text` in lines of at most `width` characters, broken at blanks; a word
 // longer than a line is cut.
@@ -58,7 +70,8 @@ void SetPointerReporting(bool on);
 
 class ScreenRenderer {
  public:
-  explicit ScreenRenderer(bool utf8) : utf8_(utf8) {}
+  explicit ScreenRenderer(bool utf8, Colours colours = Colours::Terminal)
+      : utf8_(utf8), colours_(colours) {}
 
   // The bytes from what was drawn last to the state of `console` on a
   // terminal of `rows` rows; empty when nothing changed. With 24 rows one
@@ -75,6 +88,7 @@ class ScreenRenderer {
   void MoveTo(std::string& out, int col, int row);
 
   bool utf8_;
+  Colours colours_;
   bool valid_ = false;
   std::array<Cell, ScreenCols * ScreenRows> drawn_{};
   int sgr_ = -1;                   // attribute selected on the terminal; -1 unknown

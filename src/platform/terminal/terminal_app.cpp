@@ -40,7 +40,7 @@ bool LocaleIsUtf8() {
 // the printer port that TARQ_PRINTER names.
 struct RealMachine {
   RealMachine(terminal::TerminalSession& session, bool utf8)
-      : display(console, session, utf8),
+      : display(console, session, utf8, terminal::ColoursFor(ProcessEnvironment())),
         keyboard(session, display, utf8),
         clock(display),
         plot(session, display, keyboard, env, utf8) {

@@ -10,8 +10,9 @@
 
 namespace tarq::terminal {
 
-TerminalDisplay::TerminalDisplay(const Console& console, TerminalSession& session, bool utf8)
-    : console_(console), session_(session), renderer_(utf8) {
+TerminalDisplay::TerminalDisplay(const Console& console, TerminalSession& session, bool utf8,
+                                 Colours colours)
+    : console_(console), session_(session), renderer_(utf8, colours) {
   session_.Size(cols_, rows_);
 }
 

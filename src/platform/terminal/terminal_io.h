@@ -29,7 +29,8 @@ inline constexpr int QuitFromNoticeExitCode = 0;
 
 class TerminalDisplay {
  public:
-  TerminalDisplay(const Console& console, TerminalSession& session, bool utf8);
+  TerminalDisplay(const Console& console, TerminalSession& session, bool utf8,
+                  Colours colours = Colours::Terminal);
 
   // Brings the terminal up to date: the screen, or the size notice while
   // the terminal is too small. Pending bells go out too.

@@ -37,9 +37,11 @@ class Cells {
  public:
   explicit Cells(const CellGrid& grid)
       : grid_(grid), taken_(static_cast<std::size_t>(grid.Cols) * grid.Rows, 0) {}
-  bool Free(int col, int row, int length) const {
+  // Whether `length` cells from `col` are free, with `margin` free cells
+  // (or the picture's edge) on either side.
+  bool Free(int col, int row, int length, int margin) const {
     if (row < 0 || row >= grid_.Rows || col < 0 || col + length > grid_.Cols) return false;
-    for (int c = col; c < col + length; ++c)
+    for (int c = std::max(0, col - margin); c < std::min(grid_.Cols, col + length + margin); ++c)
       if (taken_[Index(c, row)] != 0) return false;
     return true;
   }
@@ -81,7 +83,7 @@ std::vector<CellText> PlaceTexts(const std::vector<ScreenText>& texts, const Cel
     if (t.Mark && length == 1 && cells.At(col, row) == text[0]) return;
     for (Offset move : Moves()) {
       int c = col + move.Cols, r = row + move.Rows;
-      if (!cells.Free(c, r, length)) continue;
+      if (!cells.Free(c, r, length, t.Mark ? 0 : 1)) continue;
       cells.Take(c, r, text);
       placed.push_back({c, r, text, t.Mark, index});
       return;

@@ -7,8 +7,10 @@
 // text is centred on the cells under its pixel box; marks come first, then
 // the labels in the order they were written, and a text whose cells are
 // taken moves to the nearest free ones (a cell counts twice as high as it
-// is wide). A text with no free place within a few cells is left as its
-// pixels.
+// is wide). A label keeps a cell without text on either side of it in its
+// row, so that it never runs into another label or a mark ("0 -1", not
+// "0-1"); marks may touch marks. A text with no free place within a few
+// cells is left as its pixels.
 #pragma once
 
 #include <string>
