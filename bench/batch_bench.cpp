@@ -18,18 +18,13 @@
 #include "entry/tf_file.h"
 #include "export/json_export.h"
 #include "export/plot_picture.h"
+#include "system_e.h"
 
 namespace tarq {
 namespace {
 
-const std::vector<Float> kNum{2, 4, 3, 1};  // (s+1)(s^2+2s+2), constant term first
-const std::vector<Float> kDen{1048576.0,          6682310.000342401,  21292336.91247752,
-                              45043072.53122072,  70867508.33921239,  88061044.58594474,
-                              89602972.69567642,  76399093.36585678,  55412189.460271284,
-                              34513463.45881407,  18557482.551335618, 8628365.864703517,
-                              3463261.8412669552, 1193735.8338415122, 350011.612092486,
-                              85997.11385346166,  17301.637778128024, 2749.2109699231396,
-                              324.895277595177,   25.49098968636475,  1.0};
+const std::vector<Float>& kNum = bench::kSystemENum;
+const std::vector<Float>& kDen = bench::kSystemEDen;
 
 // A directory with the system's transfer-function file, removed at exit.
 struct Workplace {

@@ -1,7 +1,9 @@
 // Timing of the root finder and of whole locus calculations.
 //
 // BM_Locus_a ... BM_Locus_g each run one 101-gain locus (gain exponent 1.9)
-// of the seven comparison systems below, as the calculation does it. Run
+// of the seven comparison systems below, as the calculation does it;
+// BM_Finder_a ... BM_Finder_g only the Laguerre finder's part of it (the
+// floor that the specified iterations set). Run
 // with `--rows ID` instead, the program prints every row of that locus
 // (the gain, the characteristic polynomial and the roots, all to the full
 // precision of the build), for bench/peer.py to time the numpy.roots loop on
@@ -177,11 +179,61 @@ void BM_Locus(benchmark::State& st, const System& sys) {
   st.counters["branches"] = branches;
 }
 
+// The specified finder's own work on a locus: each row's polynomial and
+// starting guess as the calculation passes them to FindRoots, recorded
+// from one calculation.
+struct FinderCall {
+  int Degree;
+  ComplexVector Poly;
+  Complex Guess;
+};
+
+std::vector<FinderCall> RecordRows(const System& sys) {
+  ProgramState s = Locus(sys);
+  Quiet quiet;
+  const LocusInput input = CalculationInput(s);
+  std::vector<FinderCall> calls;
+  LocusSolvers solvers;
+  solvers.Find = [&calls](int& degree, ComplexVector& poly, Complex guess, Float tol, int maxIter,
+                          int& numRoots, ComplexVector& roots, ComplexVector& values,
+                          IterVector& iter) {
+    calls.push_back({degree, poly, guess});
+    return FindRoots(degree, poly, guess, tol, maxIter, numRoots, roots, values, iter);
+  };
+  const LocusResult result = ComputeLoci(input, s.Rng, quiet, solvers);
+  calls.resize(result.LastRow + 1);  // the rows; the zero search comes after them
+  return calls;
+}
+
+// The floor of BM_Locus_ID: FindRoots alone on the rows, from the same
+// guesses, each search and polishing with all its iterations, failed ones
+// included; without the fallback, the refinement and the table.
+void BM_Finder(benchmark::State& st, const System& sys) {
+  const std::vector<FinderCall> calls = RecordRows(sys);
+  int failures = 0;
+  for (auto _ : st) {
+    failures = 0;
+    for (const FinderCall& c : calls) {
+      int degree = c.Degree, n = 0;
+      ComplexVector p = c.Poly, found, values;
+      IterVector iter;
+      failures += FindRoots(degree, p, c.Guess, ZeroTolerance, MaxIterations, n, found, values,
+                            iter) != RootsFound;
+      benchmark::DoNotOptimize(found);
+    }
+  }
+  st.counters["failed"] = failures;
+}
+
 void RegisterLoci() {
-  for (const System& sys : Systems())
+  for (const System& sys : Systems()) {
     benchmark::RegisterBenchmark((std::string("BM_Locus_") + sys.Id).c_str(),
                                  [&sys](benchmark::State& st) { BM_Locus(st, sys); })
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_Finder_") + sys.Id).c_str(),
+                                 [&sys](benchmark::State& st) { BM_Finder(st, sys); })
+        ->Unit(benchmark::kMicrosecond);
+  }
 }
 
 void PrintNumber(Float x) { std::printf(" %.21Lg", static_cast<long double>(x)); }

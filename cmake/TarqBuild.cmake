@@ -68,6 +68,7 @@ function(tarq_add_build name extended)
   target_link_libraries(${name}_export PUBLIC Threads::Threads)
   # The report figure: cairo's surfaces, fontconfig for its font, libpng.
   target_link_libraries(${name}_figure PUBLIC PkgConfig::CAIRO PkgConfig::FONTCONFIG PkgConfig::PNG)
+  target_link_libraries(${name}_analysis PUBLIC TarqArb Threads::Threads)
   # The root finder never reads errno; without it sqrt is one instruction.
   # The results are the same to the bit.
   target_compile_options(${name}_numeric PRIVATE -fno-math-errno)

@@ -5,8 +5,10 @@
 #   scripts/deps.sh --test   that and what the tests, benchmarks and fuzzing add
 set -euo pipefail
 
-# Building and running: the compiler, CMake, libpng, SDL2's headers for
-# the plot's desktop window, cairo and fontconfig for the report figures.
+# Building and running: the compiler, CMake, libpng, SDL2's headers
+# for the plot's desktop window, FLINT with Arb for the analysis's exact
+# arithmetic and certified roots, cairo and fontconfig for the report
+# figures.
 build_packages=(
   g++
   cmake
@@ -14,6 +16,7 @@ build_packages=(
   pkg-config
   libpng-dev
   libsdl2-dev
+  libflint-arb-dev
   libcairo2-dev
   libfontconfig-dev
 )

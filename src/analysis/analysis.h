@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/polynomial.h"
+#include "analysis/polynomial.h"  // IWYU pragma: export
 #include "numeric/types.h"
 
 namespace tarq {
@@ -65,6 +65,17 @@ struct GainInterval {
 
 struct LocusAnalysis {
   std::vector<PoleOrZero> Poles, Zeros;  // by real part, then imaginary part
+  // The roots that N and D have in common, with the multiplicity they
+  // share: fixed closed-loop poles at every gain, off the locus.
+  std::vector<PoleOrZero> Cancelled;
+  // +1 for the locus of gains 0..K with K >= 0, -1 for K < 0: the
+  // segments, asymptotes, angles, breakaways, crossings and stable gains
+  // describe the gains of that sign.
+  int GainSign = 1;
+  // Every number proved: each root and gain the Float nearest an
+  // enclosure narrower than one unit in its last place, each decision
+  // exact. False when a work bound was reached first.
+  bool Certified = true;
   int Branches = 0, BranchesToZeros = 0, BranchesToInfinity = 0;
   std::optional<Asymptotes> Asymptote;  // none when N and D have one degree
   std::vector<RealSegment> RealAxisSegments;
@@ -77,15 +88,22 @@ struct LocusAnalysis {
 };
 
 // The analysis of N/D (coefficients from the constant term up) for gains
-// up to gainLimit. D must have degree 1 or more and N no higher degree
-// than D, as the locus calculation requires.
+// from 0 to gainLimit (of either sign). D must have degree 1 or more and
+// N no higher degree than D, as the locus calculation requires. N = 0 has
+// no locus: the poles are D's, and the loop is stable for every gain when
+// they all are.
 LocusAnalysis Analyse(const RealPoly& num, const RealPoly& den, Float gainLimit);
 
 // What gain puts a closed-loop root at s: with c = -D(s)/N(s), the gain
 // |c| and the angle of c in degrees in (-180, 180], 0 when s is on the
-// locus. Empty gain where N(s) = 0; empty zeta and wn at s = 0.
+// locus. At an open-loop pole the gain is 0 and there is no angle; at a
+// zero neither. s counts as a pole where |D(s)| is at most 4 units of
+// roundoff of sum |d_i| |s|^i, the most the rounding of D's coefficients
+// can leave at a root (the same for a zero and N). Empty zeta and wn at s = 0.
+enum class PointKind { Point, Pole, Zero, PoleAndZero };
 struct PointGain {
   Complex S;
+  PointKind Kind = PointKind::Point;
   std::optional<Float> Gain, MissDeg;
   std::optional<Float> Zeta, Wn;
 };

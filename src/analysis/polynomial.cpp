@@ -119,9 +119,6 @@ CFloat Evaluate(const RealPoly& p, CFloat s) {
 
 std::vector<CFloat> Roots(RealPoly p) {
   p = Trimmed(std::move(p));
-  Float largest = 0;
-  for (Float c : p) largest = std::max(largest, std::fabs(c));
-  while (p.size() > 1 && std::fabs(p.back()) < 64 * kEpsilon * largest) p.pop_back();
 
   std::vector<CFloat> roots;
   while (p.size() > 1 && p.front() == 0) {
@@ -178,63 +175,6 @@ std::vector<CFloat> Roots(RealPoly p) {
   }
   roots.insert(roots.end(), z.begin(), z.end());
   return roots;
-}
-
-Float ClusterDistance(CFloat at) {
-  return 10 * std::cbrt(kEpsilon) * std::max(Float(1), std::abs(at));
-}
-
-std::vector<RootCluster> Clustered(const std::vector<CFloat>& roots) {
-  std::vector<bool> taken(roots.size(), false);
-  std::vector<RootCluster> clusters;
-  for (std::size_t i = 0; i < roots.size(); ++i) {
-    if (taken[i]) continue;
-    // Grow the group until no further root lies near any member.
-    std::vector<std::size_t> members{i};
-    taken[i] = true;
-    for (std::size_t m = 0; m < members.size(); ++m)
-      for (std::size_t j = 0; j < roots.size(); ++j)
-        if (!taken[j] &&
-            std::abs(roots[j] - roots[members[m]]) <= ClusterDistance(roots[members[m]])) {
-          taken[j] = true;
-          members.push_back(j);
-        }
-    CFloat mean = 0;
-    for (std::size_t m : members) mean += roots[m];
-    mean /= static_cast<Float>(members.size());
-    if (std::fabs(mean.imag()) <= ClusterDistance(mean)) mean = {mean.real(), 0};
-    clusters.push_back({mean, static_cast<int>(members.size())});
-  }
-  // Real parts that differ by less than the cluster distance count as one,
-  // so that the two of a conjugate pair stand in the order of their
-  // imaginary parts however the rounding fell.
-  std::sort(clusters.begin(), clusters.end(), [](const RootCluster& a, const RootCluster& b) {
-    if (std::fabs(a.At.real() - b.At.real()) > ClusterDistance(a.At))
-      return a.At.real() < b.At.real();
-    return a.At.imag() < b.At.imag();
-  });
-  return clusters;
-}
-
-std::vector<RootCluster> ClusteredRoots(const RealPoly& p) {
-  std::vector<RootCluster> clusters = Clustered(Roots(p));
-  for (RootCluster& c : clusters) {
-    if (c.Multiplicity < 2) continue;
-    // A q-fold root of p is a simple root of its (q-1)-th derivative,
-    // where Newton's method converges fast from the group's mean.
-    RealPoly d = p;
-    for (int k = 1; k < c.Multiplicity; ++k) d = Derivative(d);
-    const RealPoly slope = Derivative(d);
-    CFloat z = c.At;
-    for (int step = 0; step < 4; ++step) {
-      const CFloat next = z - Evaluate(d, z) / Evaluate(slope, z);
-      if (!IsFinite(next) || std::abs(next - c.At) > ClusterDistance(c.At)) break;
-      z = next;
-    }
-    if (std::fabs(z.imag()) <= ClusterDistance(z)) z = {z.real(), 0};
-    c.At = z;
-  }
-  return clusters;
 }
 
 }  // namespace tarq

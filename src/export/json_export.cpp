@@ -135,7 +135,24 @@ void Analysis(Json& j, const LocusAnalysis& a) {
   Angles(j, "arrival_deg", "zero", a.Arrival);
   Intervals(j, "stable_gains", a.StableGains);
   Intervals(j, "stable_gains_z", a.StableGainsZ);
+  PolesOrZeros(j, "cancelled", a.Cancelled);
+  j.Key("gain_sign").String(a.GainSign < 0 ? "negative" : "positive");
+  j.Key("certified").Bool(a.Certified);
   j.Close('}');
+}
+
+const char* KindName(PointKind k) {
+  switch (k) {
+    case PointKind::Pole:
+      return "pole";
+    case PointKind::Zero:
+      return "zero";
+    case PointKind::PoleAndZero:
+      return "pole_and_zero";
+    case PointKind::Point:
+      break;
+  }
+  return "point";
 }
 
 std::size_t RowCount(const LocusRecord& r) { return std::min(r.Rows.size(), r.Gains.size()); }
@@ -224,6 +241,7 @@ std::string ResultsJson(const LocusRecord& r, int parts) {
     j.Key("miss_deg").Number(r.At->MissDeg);
     j.Key("zeta").Number(r.At->Zeta);
     j.Key("wn").Number(r.At->Wn);
+    j.Key("kind").String(KindName(r.At->Kind));
     j.Close('}');
   }
   j.Close('}');

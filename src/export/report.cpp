@@ -80,6 +80,10 @@ std::string AnalysisReport(const LocusRecord& r, bool z) {
   lines.clear();
   for (const PoleOrZero& p : a.Zeros) lines.push_back(multiple(p));
   Section(out, "Open-loop zeros:", lines);
+  lines.clear();
+  for (const PoleOrZero& p : a.Cancelled) lines.push_back(multiple(p));
+  if (!lines.empty()) Section(out, "Cancelled (a closed-loop pole at every gain):", lines);
+  if (a.GainSign < 0) out += "Gains described: k from 0 down to " + Num(r.GainLimit) + "\n";
   out += "Branches: " + std::to_string(a.Branches) + ", " + std::to_string(a.BranchesToZeros) +
          " ending at zeros, " + std::to_string(a.BranchesToInfinity) + " going to infinity\n";
 
@@ -141,13 +145,26 @@ std::string AnalysisReport(const LocusRecord& r, bool z) {
             : "Stable gains (every closed-loop pole in the left half-plane):",
           lines);
 
+  if (!a.Certified)
+    out += "Not certified: some numbers above could not be proved within the work bound\n";
+
   if (r.At) {
     out += "\nAt " + std::string(1, v) + " = " + Point(r.At->S) + ":\n";
-    if (r.At->Gain) {
-      out += "  gain " + Num(*r.At->Gain) + ", off the locus by " + Num(*r.At->MissDeg) +
-             " degrees" + (std::fabs(*r.At->MissDeg) < 1e-6 ? " (on the locus)" : "") + "\n";
-    } else {
-      out += "  a zero of N: no finite gain puts a root here\n";
+    switch (r.At->Kind) {
+      case PointKind::Pole:
+        out += "  an open-loop pole: a branch starts here at k = 0\n";
+        break;
+      case PointKind::Zero:
+        out += "  a zero of N: no finite gain puts a root here\n";
+        break;
+      case PointKind::PoleAndZero:
+        out += "  a pole and a zero that cancel: a closed-loop pole at every gain\n";
+        break;
+      case PointKind::Point:
+        if (r.At->Gain && r.At->MissDeg)
+          out += "  gain " + Num(*r.At->Gain) + ", off the locus by " + Num(*r.At->MissDeg) +
+                 " degrees" + (std::fabs(*r.At->MissDeg) < 1e-6 ? " (on the locus)" : "") + "\n";
+        break;
     }
     if (r.At->Zeta)
       out += "  damping ratio " + Num(*r.At->Zeta) + ", natural frequency " + Num(*r.At->Wn) + "\n";

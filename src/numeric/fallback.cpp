@@ -81,6 +81,21 @@ Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& 
   return {p, dp, bound};
 }
 
+// The value and bound of Evaluate alone, computed as it computes them, for
+// the callers that need no derivative.
+template <class T>
+Horner<T> EvaluateValue(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size, int m,
+                        Z<T> z) {
+  Z<T> p = a[m];
+  const T r = Abs(z);
+  T bound = size[m];
+  for (int i = m - 1; i >= 0; --i) {
+    p = p * z + a[i];
+    bound = bound * r + size[i];
+  }
+  return {p, {}, bound};
+}
+
 // One Aberth update of root k from its value p and derivative dp, the
 // correction in w; false when it nudged the root aside instead (two
 // iterates met, or the derivative vanished).
@@ -275,14 +290,33 @@ inline bool SplitExactly(Float x, SplitValue& v) {
   return x == 0 || (std::fabs(x) > Float(0x1p-960) && std::fabs(x) < Float(0x1p960));
 }
 
+// A polynomial as the accurate evaluation takes it: the coefficients, their
+// moduli in double (for the derivatives' bounds) and, for the double-double
+// scheme, each coefficient split into two doubles once rather than at every
+// evaluation (`fits` false where one does not fit).
+struct AccuratePoly {
+  Coefficients<Float> a;
+  Sizes<Derivative> sizes;
+  std::array<SplitValue, MaxOrder + 1> re, im;
+  bool fits = true;
+};
+
+AccuratePoly MakeAccuratePoly(const Coefficients<Float>& a, int m) {
+  AccuratePoly q{a, {}, {}, {}, !std::is_same_v<Float, double>};  // double needs no split
+  for (int i = 0; i <= m; ++i) {
+    q.sizes[i] = static_cast<Derivative>(Abs(a[i]));
+    if (q.fits) q.fits = SplitExactly(a[i].re, q.re[i]) && SplitExactly(a[i].im, q.im[i]);
+  }
+  return q;
+}
+
 // p(z) in double-double arithmetic (106 bits) on fused multiply-adds: in
 // the extended build about twice as fast as the compensated scheme on the
 // x87 unit, whose eight registers that scheme overflows. p comes back rounded to
 // Float, the derivatives as CompensatedHorner gives them. False where the
 // coefficients or the point do not fit.
 template <class Fma>
-inline bool DoubleDoubleHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
-                               Z<Float> z, Fma fma, Accurate& out) {
+inline bool DoubleDoubleHorner(const AccuratePoly& q, int m, Z<Float> z, Fma fma, Accurate& out) {
   using D = double;
   using Pair = SplitValue;
   const auto twoSum = [](D x, D y) {
@@ -305,22 +339,19 @@ inline bool DoubleDoubleHorner(const Coefficients<Float>& a, const Sizes<Derivat
   };
   const auto negate = [](Pair x) { return Pair{-x.hi, -x.lo}; };
   Pair zr, zi;
-  if (!SplitExactly(z.re, zr) || !SplitExactly(z.im, zi)) return false;
-  Pair pr, pi;
-  if (!SplitExactly(a[m].re, pr) || !SplitExactly(a[m].im, pi)) return false;
+  if (!q.fits || !SplitExactly(z.re, zr) || !SplitExactly(z.im, zi)) return false;
+  Pair pr = q.re[m], pi = q.im[m];
   const Z<D> zd{zr.hi, zi.hi};
   const D r = Abs(zd);
   Z<D> dp{}, half2{};
-  D dpBound = 0, size = sizes[m];
+  D dpBound = 0, size = q.sizes[m];
   for (int i = m - 1; i >= 0; --i) {
-    Pair ar, ai;
-    if (!SplitExactly(a[i].re, ar) || !SplitExactly(a[i].im, ai)) return false;
     half2 = half2 * zd + dp;
     dp = dp * zd + Z<D>{pr.hi, pi.hi};
     dpBound = dpBound * r + size;
-    size = size * r + sizes[i];
-    const Pair nr = add(add(mul(pr, zr), negate(mul(pi, zi))), ar);
-    const Pair ni = add(add(mul(pr, zi), mul(pi, zr)), ai);
+    size = size * r + q.sizes[i];
+    const Pair nr = add(add(mul(pr, zr), negate(mul(pi, zi))), q.re[i]);
+    const Pair ni = add(add(mul(pr, zi), mul(pi, zr)), q.im[i]);
     pr = nr, pi = ni;
   }
   if (!std::isfinite(pr.hi) || !std::isfinite(pi.hi) || !std::isfinite(size)) return false;
@@ -341,11 +372,10 @@ __attribute__((target("fma"))) Accurate FusedCompensatedHorner(const Coefficient
                                                                int m, Z<Float> z) {
   return CompensatedHorner<true>(a, sizes, m, z);
 }
-__attribute__((target("fma"))) bool FusedDoubleDoubleHorner(const Coefficients<Float>& a,
-                                                            const Sizes<Derivative>& sizes, int m,
+__attribute__((target("fma"))) bool FusedDoubleDoubleHorner(const AccuratePoly& q, int m,
                                                             Z<Float> z, Accurate& out) {
   return DoubleDoubleHorner(
-      a, sizes, m, z, [](double x, double y, double c) { return __builtin_fma(x, y, c); }, out);
+      q, m, z, [](double x, double y, double c) { return __builtin_fma(x, y, c); }, out);
 }
 std::atomic<bool> fusedAllowed{true};
 bool MachineHasFma() {
@@ -357,25 +387,21 @@ Accurate FusedCompensatedHorner(const Coefficients<Float>& a, const Sizes<Deriva
                                 Z<Float> z) {
   return CompensatedHorner<false>(a, sizes, m, z);
 }
-bool FusedDoubleDoubleHorner(const Coefficients<Float>&, const Sizes<Derivative>&, int, Z<Float>,
-                             Accurate&) {
-  return false;
-}
+bool FusedDoubleDoubleHorner(const AccuratePoly&, int, Z<Float>, Accurate&) { return false; }
 std::atomic<bool> fusedAllowed{true};
 bool MachineHasFma() { return false; }
 #endif
 
 // With a hardware fma: in the double build the compensated scheme on it, in
 // the extended build double-double arithmetic where the numbers fit.
-Accurate EvaluateCompensated(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
-                             Z<Float> z) {
+Accurate EvaluateCompensated(const AccuratePoly& q, int m, Z<Float> z) {
   if (MachineHasFma()) {
     // (A plain if: both forms stay compiled in both builds.)
-    if (std::is_same_v<Float, double>) return FusedCompensatedHorner(a, sizes, m, z);
+    if (std::is_same_v<Float, double>) return FusedCompensatedHorner(q.a, q.sizes, m, z);
     Accurate h;
-    if (FusedDoubleDoubleHorner(a, sizes, m, z, h)) return h;
+    if (FusedDoubleDoubleHorner(q, m, z, h)) return h;
   }
-  return CompensatedHorner<false>(a, sizes, m, z);
+  return CompensatedHorner<false>(q.a, q.sizes, m, z);
 }
 
 // True when a step of squared size `size` from the value h is predicted to
@@ -394,10 +420,9 @@ bool StepIsLast(const Accurate& h, Wide size, Z<Float> z) {
 // root ends within rounding of the exact one. A step whose predicted error
 // is below the precision of Float (StepIsLast) is the last and taken
 // without a check. A root that no step improves keeps its value.
-void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m, Z<Float>& z,
-            Float nearest) {
+void Polish(const AccuratePoly& q, int m, Z<Float>& z, Float nearest) {
   constexpr int Steps = 6;
-  Accurate h = EvaluateCompensated(a, sizes, m, z);
+  Accurate h = EvaluateCompensated(q, m, z);
   for (int step = 0; step < Steps && Norm(h.p) > 0; ++step) {
     const Z<Wide> dzw = Divide(Z<Wide>{h.p.re, h.p.im}, h.dp);
     const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
@@ -408,7 +433,7 @@ void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
       return;
     }
     const Z<Float> next = z - dz;
-    const Accurate hn = EvaluateCompensated(a, sizes, m, next);
+    const Accurate hn = EvaluateCompensated(q, m, next);
     if (!(Norm(hn.p) < Norm(h.p))) return;
     z = next;
     h = hn;
@@ -426,11 +451,11 @@ void Polish(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
 // final place for a root still moving after the last sweep (a multiple
 // root's iterates converge slowly and may step away from it), at its last
 // evaluation otherwise.
-void AccurateAberth(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
-                    Roots<Float>& z, std::array<bool, MaxOrder + 1> done, Sizes<Float>& error) {
+void AccurateAberth(const AccuratePoly& q, int m, Roots<Float>& z,
+                    std::array<bool, MaxOrder + 1> done, Sizes<Float>& error) {
   constexpr Float eps = std::numeric_limits<Float>::epsilon();
   constexpr int Sweeps = 8;
-  const Float scale = std::pow(Float(sizes[0] / sizes[m]), Float(1) / static_cast<Float>(m));
+  const Float scale = std::pow(Float(q.sizes[0] / q.sizes[m]), Float(1) / static_cast<Float>(m));
   const Z<Float> nudge{scale * eps * 1024 + eps, scale * eps * 512 + eps};
   const Float gamma = 4 * static_cast<Float>(m) * eps;
   const auto rounding = [&](const Accurate& h) {
@@ -440,7 +465,7 @@ void AccurateAberth(const Coefficients<Float>& a, const Sizes<Derivative>& sizes
     bool all = true;
     for (int k = 0; k < m; ++k) {
       if (done[k]) continue;
-      const Accurate h = EvaluateCompensated(a, sizes, m, z[k]);
+      const Accurate h = EvaluateCompensated(q, m, z[k]);
       const Float r = rounding(h);
       error[k] = Abs(h.p) + r;
       if (!std::isfinite(error[k]) || Norm(h.p) <= 4 * r * r) {
@@ -461,7 +486,7 @@ void AccurateAberth(const Coefficients<Float>& a, const Sizes<Derivative>& sizes
   }
   for (int k = 0; k < m; ++k)
     if (!done[k]) {
-      const Accurate h = EvaluateCompensated(a, sizes, m, z[k]);
+      const Accurate h = EvaluateCompensated(q, m, z[k]);
       error[k] = Abs(h.p) + rounding(h);
     }
 }
@@ -490,9 +515,20 @@ bool Newton(const Coefficients<Wide>& a, int m, Z<Wide>& z) {
 // cluster.
 // Rounding splits a root of multiplicity q by about eps^(1/q) of its size
 // (q at most m); with no two roots that near, there is nothing to merge.
+// The spread of each degree is taken once: the power is dear in long double
+// and every row of a locus asks for it.
+Wide NearPairSpread(int m) {
+  static const std::array<Wide, MaxOrder + 1> spread = [] {
+    std::array<Wide, MaxOrder + 1> s{};
+    for (int q = 1; q <= MaxOrder; ++q)
+      s[q] = 16 * std::pow(std::numeric_limits<Wide>::epsilon(), Wide(1) / static_cast<Wide>(q));
+    return s;
+  }();
+  return spread[m];
+}
+
 bool HasNearPair(const Roots<Wide>& z, int m) {
-  const Wide spread =
-      16 * std::pow(std::numeric_limits<Wide>::epsilon(), Wide(1) / static_cast<Wide>(m));
+  const Wide spread = NearPairSpread(m);
   for (int k = 0; k < m; ++k) {
     const Wide reach = spread * (1 + Abs(z[k]));
     for (int j = k + 1; j < m; ++j)
@@ -539,14 +575,17 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
       std::all_of(a.begin(), a.begin() + m + 1, [](const Z<Wide>& c) { return c.im == 0; });
   std::array<int, MaxOrder + 1> group{};
   for (int k = 0; k < m; ++k) group[k] = k;
+  bool overlap = false;
   for (int k = 0; k < m; ++k)
     for (int j = k + 1; j < m; ++j)
       if (Norm(z[k] - z[j]) <= (radius[k] + radius[j]) * (radius[k] + radius[j])) {
+        overlap = true;
         const int from = group[j], to = group[k];
         for (int i = 0; i < m; ++i)
           if (group[i] == from) group[i] = to;
       }
   std::array<bool, MaxOrder + 1> clustered{};
+  if (!overlap) return clustered;  // every root is a group of its own
   for (int g = 0; g < m; ++g) {
     int q = 0;
     Z<Wide> mean{};
@@ -574,10 +613,8 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
     // Then to the rounding of Float, on the accurately evaluated derivative.
     Coefficients<Float> df{};
     for (int i = 0; i <= n; ++i) df[i] = {static_cast<Float>(d[i].re), static_cast<Float>(d[i].im)};
-    Sizes<Derivative> dfSizes{};
-    for (int i = 0; i <= n; ++i) dfSizes[i] = static_cast<Derivative>(Abs(df[i]));
     Z<Float> root{static_cast<Float>(c.re), static_cast<Float>(c.im)};
-    Polish(df, dfSizes, n, root, std::numeric_limits<Float>::infinity());
+    Polish(MakeAccuratePoly(df, n), n, root, std::numeric_limits<Float>::infinity());
     for (int k = 0; k < m; ++k)
       if (group[k] == g) z[k] = {root.re, root.im}, clustered[k] = true;
   }
@@ -591,15 +628,22 @@ std::array<bool, MaxOrder + 1> MergeClusters(const Coefficients<Wide>& a, int m,
 struct Reduced {
   int m = 0, low = 0, shift = 0;
 };
-Reduced Reduce(int degree, const ComplexVector& poly) {
+// The degree and the roots at 0 alone, shift 0.
+Reduced ReduceDegree(int degree, const ComplexVector& poly) {
   int n = degree;
   while (n > 0 && CAbs(poly[n]) < Tiny) --n;
   int low = 0;
   while (low < n && CAbs(poly[low]) == 0) ++low;
+  return {n - low, low, 0};
+}
+
+Reduced Reduce(int degree, const ComplexVector& poly) {
+  Reduced r = ReduceDegree(degree, poly);
   Float largest = 0;
-  for (int i = low; i <= n; ++i)
+  for (int i = r.low; i <= r.low + r.m; ++i)
     largest = std::max({largest, std::fabs(poly[i].Re), std::fabs(poly[i].Im)});
-  return {n - low, low, largest > 0 ? -std::ilogb(largest) : 0};
+  r.shift = largest > 0 ? -std::ilogb(largest) : 0;
+  return r;
 }
 
 template <class T>
@@ -607,31 +651,105 @@ Z<T> Scaled(const Complex& c, int shift) {
   return {std::ldexp(T(c.Re), shift), std::ldexp(T(c.Im), shift)};
 }
 
+// Whether a part lies in [2^-300, 2^300] or is 0. Within that range the
+// Horner scheme meets no subnormal and no overflow in long double, scaled
+// by a power of two or not, so its values scale exactly with the
+// polynomial.
+bool InSafeRange(Float x) {
+  const Float a = std::fabs(x);
+  return a == 0 || (a >= Float(0x1p-300) && a <= Float(0x1p300));
+}
+
+// True when the discs that RefineMultipleRoots would draw about the roots
+// (degree m, no roots at 0, none dropped) provably do not overlap, shown
+// in double from the values the finder computed at the roots: the
+// refinement would then leave every root as it is. Where anything is out
+// of range or two roots are close, false (the refinement decides).
+//
+// The finder's value P(z) is Horner's scheme on poly as passed, the same
+// operations as the refinement's on the scaled polynomial, so within the
+// safe range the two differ by the scale exactly. Every bound below is
+// widened by 1 % (the double computation errs by less than 1e-8 where two
+// roots are at least 1e-6 of their size apart).
+bool DiscsApart(int m, const ComplexVector& poly, const ComplexVector& roots,
+                const ComplexVector& values) {
+  constexpr double eps = std::numeric_limits<Wide>::epsilon(), widen = 1.01;
+  Sizes<double> size{};
+  for (int i = 0; i <= m; ++i) {
+    if (!InSafeRange(poly[i].Re) || !InSafeRange(poly[i].Im)) return false;
+    size[i] = std::sqrt(static_cast<double>(poly[i].Re) * static_cast<double>(poly[i].Re) +
+                        static_cast<double>(poly[i].Im) * static_cast<double>(poly[i].Im));
+  }
+  Roots<double> z{};
+  Sizes<double> error{}, modulus{};
+  for (int k = 0; k < m; ++k) {
+    const Complex& r = roots[k + 1];
+    const Complex& v = values[k + 1];
+    if (!InSafeRange(r.Re) || !InSafeRange(r.Im) || !InSafeRange(v.Re) || !InSafeRange(v.Im))
+      return false;
+    z[k] = {static_cast<double>(r.Re), static_cast<double>(r.Im)};
+    modulus[k] = Abs(z[k]);
+    double bound = size[m];
+    for (int i = m - 1; i >= 0; --i) bound = bound * modulus[k] + size[i];
+    const Z<double> value{static_cast<double>(v.Re), static_cast<double>(v.Im)};
+    error[k] = widen * (Abs(value) + 4 * eps * bound);
+  }
+  std::array<Sizes<double>, MaxOrder + 1> distance;  // squared
+  for (int k = 0; k < m; ++k)
+    for (int j = k + 1; j < m; ++j) {
+      const double d = Norm(z[k] - z[j]), reach = 1e-6 * (modulus[k] + modulus[j]);
+      if (!(d > reach * reach)) return false;
+      distance[k][j] = distance[j][k] = d;
+    }
+  Sizes<double> radius{};
+  for (int k = 0; k < m; ++k) {
+    double product = size[m] * size[m];
+    for (int j = 0; j < m; ++j)
+      if (j != k) product *= distance[k][j];
+    if (!(product > 0x1p-1000 && product < 0x1p1000)) return false;
+    radius[k] = widen * static_cast<double>(m) * error[k] / std::sqrt(product);
+  }
+  for (int k = 0; k < m; ++k)
+    for (int j = k + 1; j < m; ++j)
+      if (!(distance[k][j] > widen * (radius[k] + radius[j]) * (radius[k] + radius[j])))
+        return false;
+  return true;
+}
+
 }  // namespace
 
 bool UseFusedMultiplyAdd(bool use) { return fusedAllowed.exchange(use); }
 
-void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots) {
+void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots,
+                         const ComplexVector* values) {
   if (degree <= 0 || degree > MaxOrder) return;
+  // The roots are looked at first: most rows have no near pair, and then
+  // the polynomial need not be scaled.
+  const Reduced d = ReduceDegree(degree, poly);
+  if (d.m < 2 || count != d.low + d.m) return;
+  Roots<Wide> z;
+  for (int k = 0; k < d.m; ++k) {
+    const Complex& root = roots[d.low + k + 1];
+    if (IsNoRoot(root)) return;
+    z[k] = {root.Re, root.Im};
+  }
+  if (!HasNearPair(z, d.m)) return;
+  // The finder's values are the refinement's own only where both compute
+  // in the same precision.
+  if (std::is_same_v<Float, Wide> && values != nullptr && d.low == 0 && d.m == degree &&
+      DiscsApart(d.m, poly, roots, *values))
+    return;
   const Reduced r = Reduce(degree, poly);
-  if (r.m < 2 || count != r.low + r.m) return;
   Coefficients<Wide> a{};
   Sizes<Wide> size{};
   for (int i = 0; i <= r.m; ++i) {
     a[i] = Scaled<Wide>(poly[r.low + i], r.shift);
     size[i] = Abs(a[i]);
   }
-  Roots<Wide> z{};
   Sizes<Wide> error{};
   constexpr Wide eps = std::numeric_limits<Wide>::epsilon();
   for (int k = 0; k < r.m; ++k) {
-    const Complex& root = roots[r.low + k + 1];
-    if (IsNoRoot(root)) return;
-    z[k] = {root.Re, root.Im};
-  }
-  if (!HasNearPair(z, r.m)) return;
-  for (int k = 0; k < r.m; ++k) {
-    const Horner<Wide> h = Evaluate(a, size, r.m, z[k]);
+    const Horner<Wide> h = EvaluateValue(a, size, r.m, z[k]);
     error[k] = Abs(h.p) + 4 * eps * h.bound;
   }
   const std::array<bool, MaxOrder + 1> clustered =
@@ -707,8 +825,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     // split by rounding), rounding may have paired roots off wrongly: those
     // roots are iterated on together with the accurate value, and the ones
     // whose discs then overlap are merged.
-    Sizes<Derivative> sizes{};
-    for (int i = 0; i <= m; ++i) sizes[i] = static_cast<Derivative>(Abs(a[i]));
+    const AccuratePoly accurate = MakeAccuratePoly(a, m);
     const Wide lead = Abs(aw[m]);
     const Roots<Float> iterated = z;
     Sizes<Float> nearest{};
@@ -726,13 +843,13 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
       }
     }
     if (crowded) {
-      AccurateAberth(a, sizes, m, z, isolated, error);
+      AccurateAberth(accurate, m, z, isolated, error);
       if (!std::all_of(z.begin(), z.begin() + m, [](const Z<Float>& r) { return Finite(r); }))
         return false;
       clustered = MergeClusters(aw, m, z, InclusionRadii(lead, m, z, error));
     }
     for (int k = 0; k < m; ++k)
-      if (isolated[k] && !clustered[k]) Polish(a, sizes, m, z[k], nearest[k]);
+      if (isolated[k] && !clustered[k]) Polish(accurate, m, z[k], nearest[k]);
   }
 
   ComplexVector found{};

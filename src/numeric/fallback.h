@@ -52,7 +52,10 @@ bool UseFusedMultiplyAdd(bool use);
 // Takes the roots of poly in roots[1..count] (as FindRoots found them) that
 // agree to within their error bounds, a multiple root split by rounding,
 // back to one value each, refined as the fallback refines its own; every
-// other root is left as it is, to the bit.
-void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots);
+// other root is left as it is, to the bit. `values`, when given, holds
+// FindRoots' values of poly at the roots: rows whose roots are plainly
+// apart are then passed over without evaluating poly again.
+void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots,
+                         const ComplexVector* values = nullptr);
 
 }  // namespace tarq

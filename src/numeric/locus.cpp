@@ -1,17 +1,44 @@
 #include "numeric/locus.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace tarq {
 
 namespace {
 
 // Marks the entries after a row's roots, and any root that overflowed, as
-// holding no root.
+// holding no root. The mark is copied as bytes: in the extended build an
+// assignment would load and store each NaN through the x87 unit, which
+// takes its slow path for them.
 void MarkEmpty(ComplexVector& row, int count) {
+  static const Complex mark = NoRoot;
   for (int j = 1; j <= MaxOrder; ++j)
-    if (j > count || IsNoRoot(row[j])) row[j] = NoRoot;
+    if (j > count || IsNoRoot(row[j])) std::memcpy(&row[j], &mark, sizeof mark);
 }
+
+// The gains of a schedule, with the parts that do not depend on the step
+// taken once: each gain is the one ScheduledGain gives, to the bit.
+class GainSteps {
+ public:
+  GainSteps(Float k, Float exponent, int n)
+      : k_(k),
+        exponent_(exponent),
+        ln_(std::log(static_cast<Float>(n))),
+        bottom_(std::exp(exponent * ln_)) {}
+  Float operator()(int i) const {
+    if (i == 0) return 0;
+    const Float li = std::log(static_cast<Float>(i));
+    const Float top = k_ * std::exp(exponent_ * li);
+    const Float gain = top / bottom_;
+    if (std::isfinite(top) && std::isfinite(bottom_) && std::isfinite(gain)) return gain;
+    return k_ * std::exp(exponent_ * (li - ln_));
+  }
+
+ private:
+  Float k_, exponent_, ln_, bottom_;
+};
 
 // Solves one polynomial into roots[1..count]; the fallback takes over where
 // the Laguerre finder reports an error, starting from `previous` (the roots
@@ -25,7 +52,8 @@ int SolvePolynomial(const LocusSolvers& solvers, int degree, const ComplexVector
   int count = 0;
   const RootError error =
       solvers.Find(work, consumed, guess, ZeroTolerance, MaxIterations, count, roots, values, iter);
-  if (error == RootsFound && RefinesMultipleRoots) RefineMultipleRoots(degree, poly, count, roots);
+  if (error == RootsFound && RefinesMultipleRoots)
+    RefineMultipleRoots(degree, poly, count, roots, &values);
   if (error != RootsFound) {
     int again = 0;
     if (solvers.Fallback(degree, poly, ZeroTolerance, MaxIterations, again, roots, previous))
@@ -95,16 +123,7 @@ bool FindZeros(const TransferFunction& tf, Random& rng, LocusResult& result,
 
 }  // namespace
 
-Float ScheduledGain(Float k, Float exponent, int i, int n) {
-  if (i == 0) return 0;
-  const Float li = std::log(static_cast<Float>(i));
-  const Float ln = std::log(static_cast<Float>(n));
-  const Float top = k * std::exp(exponent * li);
-  const Float bottom = std::exp(exponent * ln);
-  const Float gain = top / bottom;
-  if (std::isfinite(top) && std::isfinite(bottom) && std::isfinite(gain)) return gain;
-  return k * std::exp(exponent * (li - ln));
-}
+Float ScheduledGain(Float k, Float exponent, int i, int n) { return GainSteps(k, exponent, n)(i); }
 
 LocusStatus CheckLocusInput(const TransferFunction& tf) {
   if (tf.DenOrder < 1) return LocusStatus::DenominatorOrderZero;
@@ -133,8 +152,9 @@ LocusResult ComputeLoci(const LocusInput& input, Random& rng, LocusObserver& obs
   result.Seed = input.Seed;
   int branches = 0;
   int previous = 0;  // the root count of the step before
+  const GainSteps gains(input.GainLimit, input.Schedule.GainExponent, n);
   for (int i = 0; i <= n; ++i) {
-    const Float gain = ScheduledGain(input.GainLimit, input.Schedule.GainExponent, i, n);
+    const Float gain = gains(i);
     observer.GainStep(gain, static_cast<Float>(100 * i) / static_cast<Float>(n));
     ComplexVector poly = den;
     for (int j = tf.NumOrder; j >= 0; --j) poly[j].Re = num[j].Re * gain + den[j].Re;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "analysis/certified_roots.h"
+
 namespace tarq::test {
 namespace {
 
@@ -250,11 +252,10 @@ TEST(Analysis, GainAtAPoint) {
     Complex S;
     std::optional<Float> Gain, Miss, Zeta, Wn;
   } cases[] = {
-      {{0, r2}, 6, 0, 0, r2},                      // the crossing
-      {{-0.5, 0}, 0.375, 0, 1, 0.5},               // on the segment [-1, 0]
-      {{1, 0}, 6, 180, -1, 1},                     // off the locus
-      {{-1, 1}, 2, 90, 1 / r2, r2},                // -D = -(-1+j)(j)(1+j) = 2j
-      {{0, 0}, 0, 0, std::nullopt, std::nullopt},  // the pole at 0
+      {{0, r2}, 6, 0, 0, r2},         // the crossing
+      {{-0.5, 0}, 0.375, 0, 1, 0.5},  // on the segment [-1, 0]
+      {{1, 0}, 6, 180, -1, 1},        // off the locus
+      {{-1, 1}, 2, 90, 1 / r2, r2},   // -D = -(-1+j)(j)(1+j) = 2j
   };
   for (const Case& c : cases) {
     const PointGain g = GainAt({1}, {0, 2, 3, 1}, c.S);
@@ -268,7 +269,16 @@ TEST(Analysis, GainAtAPoint) {
       EXPECT_NEAR(*g.Wn, *c.Wn, 1e-12);
     }
   }
-  EXPECT_FALSE(GainAt({0, 1}, {1, 1}, {0, 0}).Gain) << "no gain puts a root on a zero";
+  // At a pole or a zero exactly: its kind, and no angle.
+  const PointGain pole = GainAt({1}, {0, 2, 3, 1}, {0, 0});
+  EXPECT_EQ(pole.Kind, PointKind::Pole);
+  EXPECT_EQ(pole.Gain, Float(0));
+  EXPECT_FALSE(pole.MissDeg);
+  const PointGain zero = GainAt({0, 1}, {1, 1}, {0, 0});
+  EXPECT_EQ(zero.Kind, PointKind::Zero);
+  EXPECT_FALSE(zero.Gain) << "no gain puts a root on a zero";
+  EXPECT_FALSE(zero.MissDeg);
+  EXPECT_EQ(GainAt({1}, {0, 2, 3, 1}, {-0.5, 0}).Kind, PointKind::Point);
 }
 
 TEST(Analysis, RootsOfHighDegreeProducts) {
@@ -278,14 +288,14 @@ TEST(Analysis, RootsOfHighDegreeProducts) {
   p[0] = -1;
   p[20] = 1;
   p = Product(p, {9, 6, 1});
-  const std::vector<RootCluster> c = Clustered(Roots(p));
+  const std::vector<CertifiedRoot> c = CertifiedRoots(ExactOf(p, {}).Num);
   ASSERT_EQ(c.size(), 21u);
-  EXPECT_NEAR(c[0].At.real(), -3, 1e-6);
-  EXPECT_EQ(c[0].At.imag(), 0);
+  EXPECT_EQ(c[0].Value, CFloat(-3, 0));
   EXPECT_EQ(c[0].Multiplicity, 2);
   for (std::size_t i = 1; i < c.size(); ++i) {
-    EXPECT_NEAR(std::abs(c[i].At), 1, 1e-12) << i;
+    EXPECT_NEAR(std::abs(c[i].Value), 1, 1e-15) << i;
     EXPECT_EQ(c[i].Multiplicity, 1);
+    EXPECT_TRUE(c[i].Certified);
   }
 }
 

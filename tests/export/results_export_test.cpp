@@ -79,6 +79,34 @@ TEST(ResultsExport, JsonShape) {
   EXPECT_EQ(j.back(), '\n');
 }
 
+// What the analysis adds to the JSON and the report: cancelled roots, the
+// gain sign, whether it is certified, and the kind of a point at a pole.
+TEST(ResultsExport, CancellationsGainSignAndKindOfPoint) {
+  LocusRecord r = Small();
+  r.Numerator = {1, 1};  // (s + 1)/(s(s + 1))
+  r.GainLimit = -2;
+  r.Analysis = Analyse(r.Numerator, r.Denominator, r.GainLimit);
+  r.At = GainAt(r.Numerator, r.Denominator, {0, 0});
+  const std::string j = ResultsJson(r);
+  for (const char* part : {
+           "\"cancelled\": [{\"s\": [-1, 0], \"multiplicity\": 1}], \"gain_sign\": \"negative\", "
+           "\"certified\": true}",
+           "\"gain\": 0, \"miss_deg\": null, \"zeta\": null, \"wn\": null, \"kind\": \"pole\"}",
+       })
+    EXPECT_NE(j.find(part), std::string::npos) << part << "\nin\n" << j;
+  const std::string text = AnalysisReport(r, false);
+  for (const char* line : {
+           "\nCancelled (a closed-loop pole at every gain):\n  -1\n",
+           "\nGains described: k from 0 down to -2\n",
+           "\n  an open-loop pole: a branch starts here at k = 0\n",
+       })
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+  EXPECT_EQ(text.find("Not certified"), std::string::npos);
+  r.Analysis.Certified = false;
+  EXPECT_NE(ResultsJson(r).find("\"certified\": false"), std::string::npos);
+  EXPECT_NE(AnalysisReport(r, false).find("\nNot certified: "), std::string::npos);
+}
+
 // The locus rows written in pieces side by side join into the same text
 // as written in one, whatever the number of pieces against the rows.
 TEST(ResultsExport, JsonInPiecesIsTheSameText) {

@@ -238,6 +238,49 @@ TEST(SolveAllRoots, MultipleRootsComeBackWhole) {
     }
 }
 
+TEST(RefineMultipleRoots, FinderValuesChangeNothing) {
+  // Given the finder's values, rows whose roots are plainly apart are
+  // passed over without the refinement's own evaluation: every result must
+  // be the one without them, to the bit, for simple, close and multiple
+  // roots alike (and some of those must be merged, or the test shows
+  // nothing).
+  Random rng;
+  int merged = 0, solved = 0;
+  for (int trial = 0; trial < 1000; ++trial) {
+    std::vector<Complex> exact;
+    const int target = 2 + rng.Next(19);
+    const Float gap = std::pow(Float(10), -static_cast<Float>(rng.Next(10)));
+    while (static_cast<int>(exact.size()) < target) {
+      const Complex r{Float(rng.Next(1000)) / 100 - 5, Float(rng.Next(600)) / 100 - 3};
+      const int copies = rng.Next(4) == 0 ? 1 + rng.Next(3) : 1;
+      for (int c = 0; c < copies && static_cast<int>(exact.size()) + 2 <= target; ++c) {
+        const Complex near{r.Re + c * gap * (trial % 3 == 0), r.Im};
+        exact.push_back(near);
+        exact.push_back(CConj(near));
+      }
+      if (static_cast<int>(exact.size()) + 1 == target) exact.push_back({r.Re, 0});
+    }
+    const int degree = static_cast<int>(exact.size());
+    const ComplexVector poly = PolyFromRoots(exact);
+    int work = degree, count = 0;
+    ComplexVector consumed = poly, roots{}, values{};
+    IterVector iter{};
+    if (FindRoots(work, consumed, {0, 0}, ZeroTolerance, MaxIterations, count, roots, values,
+                  iter) != RootsFound)
+      continue;
+    ++solved;
+    ComplexVector plain = roots, given = roots;
+    RefineMultipleRoots(degree, poly, count, plain);
+    RefineMultipleRoots(degree, poly, count, given, &values);
+    for (int k = 1; k <= count; ++k) {
+      EXPECT_EQ(plain[k], given[k]) << "trial " << trial << " root " << k;
+      if (!(plain[k] == roots[k])) ++merged, k = count;
+    }
+  }
+  EXPECT_GT(solved, 500);
+  EXPECT_GT(merged, 10) << "of " << solved;
+}
+
 TEST(SolveAllRoots, StartsFromTheRootsGivenAndKeepsTheirOrder) {
   // From approximations, root k of the result comes from start entry k;
   // from too few of them, the iteration starts cold and still succeeds.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <numbers>
 
 #include "poly_support.h"
@@ -168,6 +169,60 @@ TEST(ComputeLoci, WilkinsonRowsAreCompleteWithSmallBackwardError) {
       }
       EXPECT_LT(CAbs(p), 1e-12 * bound) << "row " << i << " root " << k;
     }
+  }
+}
+
+// The roots of s^3 + c2 s^2 + c1 s + c0 in long double, by the closed forms
+// of the cubic, on the cubic in u = s / a so that its coefficients are of
+// order 1 whatever the units of s.
+std::vector<std::complex<long double>> CubicRoots(long double c2, long double c1, long double c0,
+                                                  long double a) {
+  using C = std::complex<long double>;
+  const long double b = c2 / a, c = c1 / (a * a), d = c0 / (a * a * a);
+  const long double p = c - b * b / 3, q = 2 * b * b * b / 27 - b * c / 3 + d;
+  const long double shift = -b / 3;
+  std::vector<C> u;
+  if (4 * p * p * p + 27 * q * q < 0) {  // three real roots
+    const long double m = 2 * std::sqrt(-p / 3);
+    const long double phi = std::acos(3 * q / (p * m)) / 3;
+    for (int k = 0; k < 3; ++k)
+      u.push_back(m * std::cos(phi - 2 * std::numbers::pi_v<long double> * k / 3) + shift);
+  } else {  // one real root and a pair: the pair from the quadratic left
+    const long double w = std::sqrt(q * q / 4 + p * p * p / 27);
+    const long double r = std::cbrt(-q / 2 + w) + std::cbrt(-q / 2 - w) + shift;
+    const long double e = b + r, f = c + r * e;  // u^2 + e u + f
+    const C disc = std::sqrt(C(e * e - 4 * f, 0));
+    u = {C(r, 0), (-e + disc) / 2.0L, (-e - disc) / 2.0L};
+  }
+  for (C& root : u) root *= a;
+  return u;
+}
+
+TEST(ComputeLoci, SlowAndFastUnitsKeepEveryRowAccurate) {
+  // 1 / (s (s + 1)(s + 2)) with s in other units: 1 / (s (s + a)(s + 2a)),
+  // N = a^3, K = 20. The finder's value test is absolute, so for small a
+  // nearly any point passed it (rows were off by 30 %); the roots must
+  // now be as accurate at every scale as at a = 1.
+  const Float tolerance = 1e4 * std::numeric_limits<Float>::epsilon();
+  for (const Float a : {Float(1e-6), Float(1e-5), Float(1e-3), Float(1), Float(1e3), Float(1e6)}) {
+    ProgramState s = Defined({a * a * a}, {0, 2 * a * a, 3 * a, 1}, 20);
+    s.Set.NumberOfLoci = 100;
+    Recorder r;
+    ASSERT_EQ(CalculateOnState(s, r), LocusStatus::Finished);
+    Float worst = 0;
+    int worstRow = 0;
+    for (int i = 0; i <= 100; ++i) {
+      const auto exact =
+          CubicRoots(s.Tf.DenCoef[2].Re, s.Tf.DenCoef[1].Re, s.Tf.NumCoef[0].Re * r.gains[i], a);
+      std::vector<Complex> expected;
+      for (const auto& e : exact)
+        expected.push_back({static_cast<Float>(e.real()), static_cast<Float>(e.imag())});
+      const Float error = RootSetError(expected, s.Result.Rows[i], 3);
+      const Float size =
+          std::max(CAbs(expected[0]), std::max(CAbs(expected[1]), CAbs(expected[2])));
+      if (error / size > worst) worst = error / size, worstRow = i;
+    }
+    EXPECT_LT(worst, tolerance) << "a = " << a << ", row " << worstRow;
   }
 }
 
