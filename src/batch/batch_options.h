@@ -2,7 +2,9 @@
 //   tarq --batch FILE [--gain K] [--loci N] [--exponent E] [--unit-circle]
 //        [--aspect forced|variable] [--listing PATH] [--kaldo BASE]
 //        [--csv PATH] [--json PATH] [--png PATH] [--svg PATH] [--report]
-//        [--at S] and the design options of batch/design_options.h
+//        [--at S] [--figure PATH]... [--title TEXT] [--size WxH] [--dpi N]
+//        [--aspect fill] [--xlim A,B] [--ylim C,D]
+//        and the design options of batch/design_options.h
 // Options take their value as the next argument or after "=". A PATH of
 // "-" is standard output. Without any output option the report is written.
 // Each option is one row of the table in batch_options.cpp: its name, its
@@ -17,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/figure_output.h"
 #include "batch/system_options.h"
 #include "design/design.h"
 #include "numeric/types.h"
@@ -39,7 +42,8 @@ struct BatchOptions {
   std::optional<std::string> StepCsv;
   bool Grid = false;
   std::optional<Float> Mark;
-  SystemTexts System;  // instead of Input
+  FigureRequest Figures;  // the report figures and their shape
+  SystemTexts System;     // instead of Input
 };
 
 struct BatchParse {

@@ -6,6 +6,7 @@
 #include "batch/batch_options.h"
 #include "batch/design_run.h"
 #include "batch/engine.h"
+#include "batch/figure_output.h"
 #include "batch/missing_roots.h"
 #include "batch/output_targets.h"
 #include "build.h"
@@ -105,6 +106,8 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   const MissingRoots missing = FindMissingRoots(results);
   if (!missing.Failure.empty()) return report.Fail(kFailed, missing.Failure + "; nothing written");
   if (!missing.Note.empty()) report.Note(missing.Note);
+  // The branches are numbered along the locus for what shows them.
+  if (o.Csv || o.Json || !o.Figures.Paths.empty()) NumberBranches(results);
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
   if (o.Design.Any()) {
     FinishDesign(o, job, design);
@@ -114,7 +117,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   // The long texts of the results are built beside the picture, which is
   // drawn and encoded here.
   std::future<std::string> csv, json;
-  const bool picture = o.Png || o.Svg;
+  const bool picture = o.Png || o.Svg || !o.Figures.Paths.empty();
   if (o.Csv) csv = Beside([&results] { return LociCsv(results); }, o.Json || picture);
   if (o.Json) json = Beside([&results] { return ResultsJson(results); }, picture);
 
@@ -138,7 +141,17 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   std::optional<PlotPicture> drawn;
   std::future<std::string> png;
   std::string svg;
-  if (picture) {
+  if (!o.Figures.Paths.empty()) {
+    const FigureModel figure = FigureOf(results, o.Figures.Options);
+    if (FigureFontFace().Substitute)
+      report.Note("DejaVu Sans was not found; the figure uses the default sans-serif font");
+    for (const std::string& path : o.Figures.Paths) {
+      std::string bytes = DrawFigure(figure, *FigureFormatOf(path));
+      if (bytes.empty()) return report.Fail(kFailed, path + ": the figure could not be drawn");
+      outputs.Add(path, std::move(bytes));
+    }
+  }
+  if (o.Png || o.Svg) {
     const PlotOverlay overlay{ViewOf(o), job.Tf};
     drawn =
         DrawPlotPicture(job.Result, job.Set, env, error, overlay.View.Any() ? &overlay : nullptr);
