@@ -648,18 +648,33 @@ bool HasNearPair(const Roots<Wide>& z, int m) {
   return false;
 }
 
+// The squared distances between the roots z[0..m-1], each pair once.
+template <class T>
+using Distances = std::array<Sizes<T>, MaxOrder + 1>;
+template <class T>
+Distances<T> SquaredDistances(int m, const Roots<T>& z) {
+  Distances<T> d;
+  for (int k = 0; k < m; ++k) {
+    d[k][k] = 0;
+    for (int j = k + 1; j < m; ++j) d[k][j] = d[j][k] = Norm(z[k] - z[j]);
+  }
+  return d;
+}
+
 // For each root z[k], the radius of a disc about it that holds a root of
 // the polynomial (leading coefficient `lead`): the bound of the Weierstrass
 // correction, widened by `error` (|p| plus the rounding error of
-// evaluating it). The product of the distances is taken in double, and
-// again in long double where double's range does not hold it.
+// evaluating it). `distance` holds the roots' squared distances. Their
+// product is taken in double, and again in long double where double's
+// range does not hold it.
 template <class T>
-Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Sizes<T>& error) {
+Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Distances<T>& distance,
+                        const Sizes<T>& error) {
   Sizes<T> radius{};
   for (int k = 0; k < m; ++k) {
     double product = static_cast<double>(lead * lead);  // squared
     for (int j = 0; j < m; ++j) {
-      const double d = static_cast<double>(Norm(z[k] - z[j]));
+      const double d = static_cast<double>(distance[k][j]);
       if (j != k && !(d == 0)) product *= d;
     }
     Wide wideProduct = product;
@@ -674,6 +689,10 @@ Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Sizes<T>& err
     radius[k] = std::isfinite(r) ? r : T(0);
   }
   return radius;
+}
+template <class T>
+Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Sizes<T>& error) {
+  return InclusionRadii(lead, m, z, SquaredDistances(m, z), error);
 }
 
 // Roots whose discs (`radius`, from InclusionRadii) overlap are one
@@ -760,6 +779,17 @@ Reduced Reduce(int degree, const ComplexVector& poly) {
 template <class T>
 Z<T> Scaled(const Complex& c, int shift) {
   return {std::ldexp(T(c.Re), shift), std::ldexp(T(c.Im), shift)};
+}
+
+// Scaled<Wide>(c, shift) from x, Scaled<Float> of it: where x's parts came
+// out exactly (normal numbers, or 0 from 0), they are the wider ones too,
+// and the long double ldexp, a library call, is not needed.
+Z<Wide> Widened(Z<Float> x, const Complex& c, int shift) {
+  const auto exact = [](Float scaled, Float part) {
+    return std::isnormal(scaled) || (scaled == 0 && part == 0);
+  };
+  if (exact(x.re, c.Re) && exact(x.im, c.Im)) return {x.re, x.im};
+  return Scaled<Wide>(c, shift);
 }
 
 // Whether a part lies in [2^-300, 2^300] or is 0. Within that range the
@@ -925,7 +955,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     Coefficients<Wide> aw{};
     for (int i = 0; i <= m; ++i) {
       a[i] = Scaled<Float>(poly[low + i], reduced.shift);
-      aw[i] = Scaled<Wide>(poly[low + i], reduced.shift);
+      aw[i] = Widened(a[i], poly[low + i], reduced.shift);
     }
     Sizes<Float> error{};
     if (!PlainAberth(a, m, start, z, error)) return false;
@@ -943,11 +973,12 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     std::array<bool, MaxOrder + 1> isolated{}, clustered{};
     bool crowded = false;
     {
-      const Sizes<Float> radius = InclusionRadii(lead, m, z, error);
+      const Distances<Float> distance = SquaredDistances(m, iterated);
+      const Sizes<Float> radius = InclusionRadii(lead, m, z, distance, error);
       for (int k = 0; k < m; ++k) {
         Float near = std::numeric_limits<Float>::infinity();
         for (int j = 0; j < m; ++j)
-          if (j != k) near = std::min(near, Norm(iterated[k] - iterated[j]));
+          if (j != k) near = std::min(near, distance[k][j]);
         nearest[k] = std::sqrt(near);
         isolated[k] = 4 * radius[k] < nearest[k];
         crowded = crowded || !isolated[k];
