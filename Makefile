@@ -11,7 +11,7 @@ DESTDIR ?=
 RUN_DIR ?= run
 
 .PHONY: all deps deps-test build build-all run run87 run-dir test format test-sanitize \
-  bench bench-peer fuzz-build fuzz valgrind clean install install-files uninstall
+  bench bench-peer bench-figure fuzz-build fuzz valgrind clean install install-files uninstall
 
 all: build
 
@@ -87,6 +87,11 @@ BENCH_REPETITIONS ?= 9
 bench-peer: build-all
 	@/usr/bin/python3 bench/peer.py --build $(BUILD) --repetitions $(BENCH_REPETITIONS) \
 	  $(if $(BENCH_REFERENCE),--reference $(BENCH_REFERENCE))
+
+# The batch run's report figure of system e next to Octave's rlocus and
+# print on the same system, with the ratio.
+bench-figure: build-all
+	@./bench/figure_peer.sh $(BUILD) $(BENCH_REPETITIONS)
 
 clean:
 	rm -rf build build-sanitize build-fuzz

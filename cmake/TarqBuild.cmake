@@ -66,6 +66,8 @@ function(tarq_add_build name extended)
   endforeach()
   target_link_libraries(${name}_platform PUBLIC PkgConfig::PNG)
   target_link_libraries(${name}_export PUBLIC Threads::Threads)
+  # The report figure: cairo's surfaces, fontconfig for its font, libpng.
+  target_link_libraries(${name}_figure PUBLIC PkgConfig::CAIRO PkgConfig::FONTCONFIG PkgConfig::PNG)
   target_link_libraries(${name}_analysis PUBLIC TarqArb Threads::Threads)
   # The root finder never reads errno; without it sqrt is one instruction.
   # The results are the same to the bit.
@@ -114,7 +116,8 @@ function(tarq_add_build name extended)
       set_target_properties(${name}_bench_${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
       target_link_libraries(${name}_bench_${stem} PRIVATE ${name}_shell benchmark::benchmark)
       # The start-up benchmark runs the program itself.
-      target_compile_definitions(${name}_bench_${stem} PRIVATE TARQ_BINARY="$<TARGET_FILE:${name}>")
+      target_compile_definitions(${name}_bench_${stem} PRIVATE TARQ_BINARY="$<TARGET_FILE:${name}>"
+        TARQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
       target_link_libraries(${name}_bench_${stem} PRIVATE util)
       tarq_set_options(${name}_bench_${stem})
     endforeach()

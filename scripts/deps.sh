@@ -6,8 +6,9 @@
 set -euo pipefail
 
 # Building and running: the compiler, CMake, libpng, SDL2's headers
-# for the plot's desktop window, and FLINT with Arb for the analysis's
-# exact arithmetic and certified roots.
+# for the plot's desktop window, FLINT with Arb for the analysis's exact
+# arithmetic and certified roots, cairo and fontconfig for the report
+# figures.
 build_packages=(
   g++
   cmake
@@ -16,11 +17,14 @@ build_packages=(
   libpng-dev
   libsdl2-dev
   libflint-arb-dev
+  libcairo2-dev
+  libfontconfig-dev
 )
 
 # What the tests add: GoogleTest, the benchmarks, the real terminal and
 # the virtual X display, the man page check, clang for the fuzz targets,
-# valgrind.
+# valgrind, poppler for the figures' PDF and Octave, the figure
+# benchmark's peer.
 test_packages=(
   libgtest-dev
   libgmock-dev
@@ -42,6 +46,10 @@ test_packages=(
   libexpat1-dev
   valgrind
   python3-numpy
+  poppler-utils
+  octave
+  octave-control
+  fonts-freefont-otf
 )
 
 packages=("${build_packages[@]}")

@@ -107,10 +107,14 @@ constexpr OptionRow kOptions[] = {
        o.Set.UnitCircle = true;
        return true;
      }},
-    {"aspect", "forced|variable", "plot aspect as in the Defaults menu (forced)", Takes::Value,
+    {"aspect", "forced|variable|fill", "as in Defaults (forced); fill for the figure", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string& why) {
+       if (v == "fill") {
+         o.Figures.Options.FillAspect = true;
+         return true;
+       }
        if (v != "forced" && v != "variable") {
-         why = "'" + v + "' is neither forced nor variable";
+         why = "'" + v + "' is not forced, variable or fill";
          return false;
        }
        o.Set.PrinterAspect = v == "forced";
@@ -142,6 +146,31 @@ constexpr OptionRow kOptions[] = {
        o.At = ParsePoint(v);
        if (!o.At) why = "'" + v + "' is not a point such as -1+2j";
        return o.At.has_value();
+     }},
+    // The report figure: its files, then its shape.
+    {"figure", "PATH", "a report figure: .png, .svg or .pdf (repeatable)", Takes::Path,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "figure", v, why);
+     }},
+    {"title", "TEXT", "the figure's title (default the transfer function)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "title", v, why);
+     }},
+    {"size", "WxH", "the figure's size in inches, 1..40 (default 6x4.5)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "size", v, why);
+     }},
+    {"dpi", "N", "the PNG figure's resolution, 36..1200 (default 200)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "dpi", v, why);
+     }},
+    {"xlim", "A,B", "the figure's real axis from A to B", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "xlim", v, why);
+     }},
+    {"ylim", "C,D", "the figure's imaginary axis from C to D", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "ylim", v, why);
      }},
     // The system instead of FILE.
     {"num", "N", "instead of FILE: N(s), highest power first, \"1 4\"", Takes::Value,
@@ -218,7 +247,9 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     return {std::nullopt, "a file and a system on the command line: give one"};
   if (!sawBatch || (o.Input.empty() && !o.System.Given()))
     return {std::nullopt, "--batch needs a file or a system"};
-  if (!sawOutput) o.Report = true;
+  if (std::string fault = FigureRequestFault(o.Figures); !fault.empty())
+    return {std::nullopt, fault};
+  if (!sawOutput && o.Figures.Paths.empty()) o.Report = true;
   return {o, {}};
 }
 

@@ -2,7 +2,8 @@
 //   tarq --batch FILE [--gain K] [--loci N] [--exponent E] [--unit-circle]
 //        [--aspect forced|variable] [--listing PATH] [--kaldo BASE]
 //        [--csv PATH] [--json PATH] [--png PATH] [--svg PATH] [--report]
-//        [--at S]
+//        [--at S] [--figure PATH]... [--title TEXT] [--size WxH] [--dpi N]
+//        [--aspect fill] [--xlim A,B] [--ylim C,D]
 // Options take their value as the next argument or after "=". A PATH of
 // "-" is standard output. Without any output option the report is written.
 // Each option is one row of the table in batch_options.cpp: its name, its
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/figure_output.h"
 #include "batch/system_options.h"
 #include "numeric/types.h"
 #include "state/program_state.h"
@@ -32,7 +34,8 @@ struct BatchOptions {
   std::optional<std::string> Listing, Kaldo, Csv, Json, Png, Svg;
   bool Report = false;
   std::optional<Complex> At;
-  SystemTexts System;  // instead of Input
+  FigureRequest Figures;  // the report figures and their shape
+  SystemTexts System;     // instead of Input
 };
 
 struct BatchParse {

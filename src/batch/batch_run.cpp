@@ -5,6 +5,7 @@
 
 #include "batch/batch_options.h"
 #include "batch/engine.h"
+#include "batch/figure_output.h"
 #include "batch/missing_roots.h"
 #include "batch/output_targets.h"
 #include "build.h"
@@ -101,12 +102,14 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   const MissingRoots missing = FindMissingRoots(results);
   if (!missing.Failure.empty()) return report.Fail(kFailed, missing.Failure + "; nothing written");
   if (!missing.Note.empty()) report.Note(missing.Note);
+  // The branches are numbered along the locus for what shows them.
+  if (o.Csv || o.Json || !o.Figures.Paths.empty()) NumberBranches(results);
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
 
   // The long texts of the results are built beside the picture, which is
   // drawn and encoded here.
   std::future<std::string> csv, json;
-  const bool picture = o.Png || o.Svg;
+  const bool picture = o.Png || o.Svg || !o.Figures.Paths.empty();
   if (o.Csv) csv = Beside([&results] { return LociCsv(results); }, o.Json || picture);
   if (o.Json) json = Beside([&results] { return ResultsJson(results); }, picture);
 
@@ -130,7 +133,17 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   std::optional<PlotPicture> drawn;
   std::future<std::string> png;
   std::string svg;
-  if (picture) {
+  if (!o.Figures.Paths.empty()) {
+    const FigureModel figure = FigureOf(results, o.Figures.Options);
+    if (FigureFontFace().Substitute)
+      report.Note("DejaVu Sans was not found; the figure uses the default sans-serif font");
+    for (const std::string& path : o.Figures.Paths) {
+      std::string bytes = DrawFigure(figure, *FigureFormatOf(path));
+      if (bytes.empty()) return report.Fail(kFailed, path + ": the figure could not be drawn");
+      outputs.Add(path, std::move(bytes));
+    }
+  }
+  if (o.Png || o.Svg) {
     drawn = DrawPlotPicture(job.Result, job.Set, env, error);
     if (!drawn) return report.Fail(kFailed, "no plot: " + error);
     if (o.Png) png = Beside([&drawn] { return PlotPng(*drawn); }, o.Svg.has_value());

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "formats/xml_text.h"
 #include "platform/graphics.h"
 #include "platform/graphics_display.h"
 #include "platform/png.h"
@@ -119,26 +120,6 @@ std::string DashArray(unsigned pattern, std::string& offset) {
   return dashes;
 }
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string Stroke(bool thick) { return thick ? " stroke-width=\"3\"" : ""; }
 
 std::string Arc(const DrawCall& c) {
@@ -231,7 +212,7 @@ std::string PlotSvg(const PlotPicture& picture) {
         const double unit = c.Size / 2.0;
         svg += "<text x=\"" + Coord(c.X1) + "\" y=\"" + Coord(c.Y1 + 6 * unit + 1) +
                "\" font-size=\"" + Coord(8.5 * unit) + "\" fill=\"white\" stroke=\"none\">" +
-               Escaped(c.Text) + "</text>\n";
+               XmlText(c.Text) + "</text>\n";
         break;
       }
     }

@@ -5,8 +5,9 @@
 // are tested without a file.
 //
 // Rows[i][j] is branch j (counted from 0) at gain Gains[i], in the order
-// the listing writes the branches; an entry is empty where the row holds no
-// root. For 1/(s + 1) with K = 1, four loci and exponent 1: Gains {0, 0.25,
+// the listing writes the branches (the batch run then numbers them along
+// the locus, NumberBranches in batch/figure_output.h); an entry is empty
+// where the row holds no root. For 1/(s + 1) with K = 1, four loci and exponent 1: Gains {0, 0.25,
 // 0.5, 0.75, 1}, Rows {{-1}, {-1.25}, {-1.5}, {-1.75}, {-2}}.
 #pragma once
 

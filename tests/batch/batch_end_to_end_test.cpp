@@ -298,7 +298,7 @@ TEST(BatchEndToEnd, ErrorsWriteOneLineAndTouchNoTarget) {
       {"--batch OK.XFR --csv out.csv --exponent 0.05", 2,
        p + "--exponent: 0.05 is below 0.10 (try --help)"},
       {"--batch OK.XFR --csv out.csv --aspect square", 2,
-       p + "--aspect: 'square' is neither forced nor variable (try --help)"},
+       p + "--aspect: 'square' is not forced, variable or fill (try --help)"},
       {"--batch OK.XFR --csv out.csv --gain x", 2, p + "--gain: 'x' is not a number (try --help)"},
       {"--batch OK.XFR --csv out.csv --at 1+", 2,
        p + "--at: '1+' is not a point such as -1+2j (try --help)"},

@@ -108,6 +108,71 @@ TEST(BatchOptions, Points) {
   for (auto [text, want] : cases) EXPECT_EQ(ParsePoint(text), want) << "'" << text << "'";
 }
 
+TEST(FigureOptions, ValuesAndDefaults) {
+  BatchParse p = ParseBatchOptions(
+      Args("--batch a.XFR --figure f.png --figure=g.SVG --figure h.pdf --title Lead --size 5x3.5 "
+           "--dpi 300 --aspect fill --xlim -3,1 --ylim=-2,2"));
+  ASSERT_TRUE(p.Options) << p.Error;
+  const FigureRequest& f = p.Options->Figures;
+  EXPECT_EQ(f.Paths, (std::vector<std::string>{"f.png", "g.SVG", "h.pdf"}));
+  EXPECT_EQ(f.Options.Title, "Lead");
+  EXPECT_EQ(f.Options.WidthInches, 5);
+  EXPECT_EQ(f.Options.HeightInches, 3.5);
+  EXPECT_EQ(f.Options.Dpi, 300);
+  EXPECT_TRUE(f.Options.FillAspect);
+  EXPECT_TRUE(p.Options->Set.PrinterAspect) << "fill leaves the plot's own aspect alone";
+  ASSERT_TRUE(f.Options.XLimits && f.Options.YLimits);
+  EXPECT_EQ(f.Options.XLimits->X, -3);
+  EXPECT_EQ(f.Options.XLimits->Y, 1);
+  EXPECT_EQ(f.Options.YLimits->X, -2);
+  EXPECT_FALSE(p.Options->Report) << "a figure is an output";
+
+  BatchParse bare = ParseBatchOptions(Args("--batch a.XFR --figure f.svg --title="));
+  ASSERT_TRUE(bare.Options);
+  const FigureOptions& o = bare.Options->Figures.Options;
+  EXPECT_EQ(o.Title, "") << "an empty title is no title";
+  EXPECT_EQ(o.WidthInches, 6);
+  EXPECT_EQ(o.HeightInches, 4.5);
+  EXPECT_EQ(o.Dpi, 200);
+  EXPECT_FALSE(o.FillAspect);
+  EXPECT_FALSE(o.XLimits);
+}
+
+TEST(FigureOptions, BadValuesAreUsageErrors) {
+  struct Case {
+    const char* Args;
+    const char* Error;
+  };
+  const Case cases[] = {
+      {"--figure f.jpg", "--figure: 'f.jpg' does not end in .png, .svg or .pdf"},
+      {"--figure png", "--figure: 'png' does not end in .png, .svg or .pdf"},
+      {"--figure dir.png/f", "--figure: 'dir.png/f' does not end in .png, .svg or .pdf"},
+      {"--figure=", "--figure: the path is empty"},
+      {"--size 6", "--size: '6' is not a size such as 6x4.5"},
+      {"--size 6x", "--size: '6x' is not a size such as 6x4.5"},
+      {"--size 0.5x3", "--size: 0.5x3 is not within 1..40 inches on each side"},
+      {"--size 6x41", "--size: 6x41 is not within 1..40 inches on each side"},
+      {"--size nanxinf", "--size: 'nanxinf' is not a size such as 6x4.5"},
+      {"--dpi 35", "--dpi: 35 is not in 36..1200"},
+      {"--dpi 1201", "--dpi: 1201 is not in 36..1200"},
+      {"--dpi 72.5", "--dpi: '72.5' is not a whole number"},
+      {"--xlim 1,1", "--xlim: '1,1' is not two increasing numbers such as -3,1"},
+      {"--xlim 2,1", "--xlim: '2,1' is not two increasing numbers such as -3,1"},
+      {"--ylim -1", "--ylim: '-1' is not two increasing numbers such as -3,1"},
+      {"--ylim -1,inf", "--ylim: '-1,inf' is not two increasing numbers such as -3,1"},
+      {"--aspect square", "--aspect: 'square' is not forced, variable or fill"},
+      {"--figure f.png --size 40x30 --dpi 1200",
+       "--dpi: a PNG of 48000x36000 pixels is more than 64 million pixels or 32767 on a side"},
+  };
+  for (const Case& c : cases) {
+    const BatchParse p = ParseBatchOptions(Args(std::string("--batch a.XFR ") + c.Args));
+    EXPECT_FALSE(p.Options) << c.Args;
+    EXPECT_EQ(p.Error, c.Error) << c.Args;
+  }
+  // The same size is no fault for the vector formats.
+  EXPECT_TRUE(ParseBatchOptions(Args("--batch a --figure f.pdf --size 40x30 --dpi 1200")).Options);
+}
+
 // The numbers at the ends of the build's range read back from their own
 // shortest texts, the subnormal ones too ("4e-4951" in tarq87); beyond
 // the range they are refused.

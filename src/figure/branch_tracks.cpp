@@ -1,0 +1,333 @@
+#include "figure/branch_tracks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+#include "numeric/complex.h"
+#include "numeric/fallback.h"
+#include "numeric/roots.h"
+#include "numeric/transfer_function.h"
+
+namespace tarq {
+
+namespace {
+
+double Distance(const Complex& a, const Complex& b) {
+  return std::hypot(static_cast<double>(a.Re - b.Re), static_cast<double>(a.Im - b.Im));
+}
+
+// The assignment problem on an n x n cost matrix (row-major), by the
+// Hungarian method with potentials: for each row, its column.
+std::vector<int> Assign(const std::vector<double>& cost, int n) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> u(n + 1), v(n + 1);
+  std::vector<int> match(n + 1, 0), way(n + 1, 0);  // match[col] = row, 1-based
+  for (int row = 1; row <= n; ++row) {
+    match[0] = row;
+    int col0 = 0;
+    std::vector<double> least(n + 1, inf);
+    std::vector<bool> used(n + 1, false);
+    do {
+      used[col0] = true;
+      const int r = match[col0];
+      double delta = inf;
+      int col1 = 0;
+      for (int c = 1; c <= n; ++c) {
+        if (used[c]) continue;
+        const double here = cost[(r - 1) * n + (c - 1)] - u[r] - v[c];
+        if (here < least[c]) {
+          least[c] = here;
+          way[c] = col0;
+        }
+        if (least[c] < delta) {
+          delta = least[c];
+          col1 = c;
+        }
+      }
+      for (int c = 0; c <= n; ++c) {
+        if (used[c]) {
+          u[match[c]] += delta;
+          v[c] -= delta;
+        } else {
+          least[c] -= delta;
+        }
+      }
+      col0 = col1;
+    } while (match[col0] != 0);
+    do {
+      const int col1 = way[col0];
+      match[col0] = match[col1];
+      col0 = col1;
+    } while (col0 != 0);
+  }
+  std::vector<int> columnOf(n, -1);
+  for (int c = 1; c <= n; ++c)
+    if (match[c] > 0) columnOf[match[c] - 1] = c - 1;
+  return columnOf;
+}
+
+// The size of the roots, so that the costs stay finite at any scale.
+double ScaleOf(const std::vector<std::optional<Complex>>& a,
+               const std::vector<std::optional<Complex>>& b) {
+  double scale = 0;
+  for (const auto* set : {&a, &b})
+    for (const auto& z : *set)
+      if (z) scale = std::max(scale, static_cast<double>(CAbs(*z)));
+  return scale > 0 && std::isfinite(scale) ? scale : 1;
+}
+
+// How far the roots of `b` are from being a sure continuation of those of
+// `a` under the pairing: 1 at a move of a third of the way to the nearest
+// other root, or at `maxMove`. Roots that coincide (a multiple root) count
+// as one.
+double Doubt(const LocusSample& a, const LocusSample& b, const std::vector<int>& pairing,
+             Float maxMove) {
+  const double scale = ScaleOf(a.Roots, b.Roots);
+  double doubt = 0;
+  for (std::size_t j = 0; j < a.Roots.size(); ++j) {
+    if (!a.Roots[j] || pairing[j] < 0 || !b.Roots[pairing[j]]) continue;
+    const Complex to = *b.Roots[pairing[j]];
+    const double move = Distance(*a.Roots[j], to);
+    if (maxMove > 0) doubt = std::max(doubt, move / static_cast<double>(maxMove));
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t l = 0; l < b.Roots.size(); ++l) {
+      if (static_cast<int>(l) == pairing[j] || !b.Roots[l]) continue;
+      const double d = Distance(*b.Roots[l], to);
+      if (d > 1e-7 * scale) nearest = std::min(nearest, d);
+    }
+    if (std::isfinite(nearest)) doubt = std::max(doubt, 3 * move / nearest);
+  }
+  return doubt;
+}
+
+// `b`'s roots put in the order of `a`'s branches.
+void Reorder(const LocusSample& a, LocusSample& b) {
+  const std::vector<int> pairing = MinimumCostPairing(a.Roots, b.Roots);
+  std::vector<std::optional<Complex>> ordered(a.Roots.size());
+  std::vector<bool> taken(b.Roots.size(), false);
+  for (std::size_t j = 0; j < a.Roots.size(); ++j)
+    if (pairing[j] >= 0) {
+      ordered[j] = b.Roots[pairing[j]];
+      taken[pairing[j]] = true;
+    }
+  // Roots that continue no branch (a root back from infinity) take the
+  // empty places, then new ones.
+  for (std::size_t l = 0; l < b.Roots.size(); ++l) {
+    if (taken[l] || !b.Roots[l]) continue;
+    auto hole = std::find(ordered.begin(), ordered.end(), std::nullopt);
+    if (hole != ordered.end())
+      *hole = b.Roots[l];
+    else
+      ordered.push_back(b.Roots[l]);
+  }
+  b.Roots = std::move(ordered);
+}
+
+LocusSample Solved(const RealPoly& num, const RealPoly& den, Float gain, const LocusSample& near) {
+  LocusSample s;
+  s.Gain = gain;
+  for (const Complex& z : RootsAtGain(num, den, gain, near.Roots)) s.Roots.push_back(z);
+  return s;
+}
+
+// Gains between the samples where the rule asks for them, the most doubtful
+// interval first, within the budget.
+std::vector<LocusSample> Refined(const RealPoly& num, const RealPoly& den,
+                                 std::vector<LocusSample> samples, const TrackingRule& rule) {
+  struct Interval {
+    double Doubt;
+    std::size_t Left;  // index into `pieces`
+  };
+  // Each piece is a run of samples between two of the original ones; new
+  // samples go into the list after the left end of their interval.
+  std::vector<std::vector<LocusSample>> pieces;
+  for (LocusSample& s : samples) pieces.push_back({std::move(s)});
+  auto doubtOf = [&](const LocusSample& a, const LocusSample& b) {
+    return Doubt(a, b, MinimumCostPairing(a.Roots, b.Roots), rule.MaxMove);
+  };
+  // An interval is (left sample, right sample); the queue holds them by doubt.
+  struct Item {
+    double Doubt;
+    Float From, To;
+    std::size_t Piece;
+    bool operator<(const Item& o) const { return Doubt < o.Doubt; }
+  };
+  std::priority_queue<Item> queue;
+  auto find = [&](std::size_t piece, Float gain) -> const LocusSample& {
+    if (piece + 1 < pieces.size() && gain == pieces[piece + 1].front().Gain)
+      return pieces[piece + 1].front();
+    for (const LocusSample& s : pieces[piece])
+      if (s.Gain == gain) return s;
+    return pieces[piece].front();
+  };
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    const LocusSample &a = pieces[i].front(), &b = pieces[i + 1].front();
+    queue.push({doubtOf(a, b), a.Gain, b.Gain, i});
+  }
+  int budget = rule.Budget;
+  while (!queue.empty() && budget > 0) {
+    const Item top = queue.top();
+    if (top.Doubt <= 1) break;
+    queue.pop();
+    const Float mid = top.From + (top.To - top.From) / 2;
+    // A gap that halving no longer narrows is a genuine meeting of roots.
+    if (!(mid > top.From && mid < top.To) || (top.To - top.From) <= std::fabs(top.To) * Float(1e-9))
+      continue;
+    const LocusSample& left = find(top.Piece, top.From);
+    LocusSample middle = Solved(num, den, mid, left);
+    const LocusSample leftCopy = left;
+    const LocusSample rightCopy = find(top.Piece, top.To);
+    queue.push({doubtOf(leftCopy, middle), top.From, mid, top.Piece});
+    queue.push({doubtOf(middle, rightCopy), mid, top.To, top.Piece});
+    pieces[top.Piece].push_back(std::move(middle));
+    --budget;
+  }
+  std::vector<LocusSample> all;
+  for (auto& piece : pieces) {
+    std::sort(piece.begin(), piece.end(),
+              [](const LocusSample& x, const LocusSample& y) { return x.Gain < y.Gain; });
+    for (LocusSample& s : piece) all.push_back(std::move(s));
+  }
+  return all;
+}
+
+}  // namespace
+
+std::vector<int> MinimumCostPairing(const std::vector<std::optional<Complex>>& from,
+                                    const std::vector<std::optional<Complex>>& to) {
+  const int n = static_cast<int>(std::max(from.size(), to.size()));
+  if (n == 0) return {};
+  const double scale = ScaleOf(from, to);
+  std::vector<double> cost(static_cast<std::size_t>(n) * n, 0.0);
+  for (int j = 0; j < n; ++j)
+    for (int l = 0; l < n; ++l) {
+      const bool real =
+          j < static_cast<int>(from.size()) && l < static_cast<int>(to.size()) && from[j] && to[l];
+      if (!real) continue;
+      const double d = Distance(*from[j], *to[l]) / scale;
+      // Finite and bounded, so that the method's sums stay exact enough:
+      // roots within the scale cost at most 4, a root at infinity 1e6.
+      cost[j * n + l] = std::isfinite(d) ? std::min(d * d, 1e6) : 1e6;
+    }
+  std::vector<int> columnOf = Assign(cost, n);
+  columnOf.resize(from.size());
+  for (std::size_t j = 0; j < from.size(); ++j)
+    if (columnOf[j] >= static_cast<int>(to.size()) || !from[j] || !to[columnOf[j]])
+      columnOf[j] = -1;
+  return columnOf;
+}
+
+std::vector<Complex> RootsAtGain(const RealPoly& num, const RealPoly& den, Float gain,
+                                 const std::vector<std::optional<Complex>>& start) {
+  ComplexVector poly{};
+  int degree = -1;
+  for (int i = 0; i <= MaxOrder; ++i) {
+    const Float n = i < static_cast<int>(num.size()) ? num[i] : 0;
+    const Float d = i < static_cast<int>(den.size()) ? den[i] : 0;
+    poly[i] = {d + gain * n, 0};
+    if (poly[i].Re != 0) degree = i;
+  }
+  if (degree <= 0) return {};
+  LiftSmallLeading(degree, poly);
+  std::vector<Complex> warm;
+  for (const auto& z : start)
+    if (z) warm.push_back(*z);
+  int count = 0;
+  ComplexVector roots{};
+  // Starts that coincide (the two halves of a double root) can lead the
+  // iteration astray: what it returns is taken only when every root makes
+  // the polynomial small, else the roots are found again from no start.
+  auto sound = [&] {
+    for (int k = 1; k <= count; ++k) {
+      const Complex z = roots[k];
+      Complex value{};
+      Float size = 0;
+      const Float r = CAbs(z);
+      for (int i = degree; i >= 0; --i) {
+        value = CAdd(CMul(value, z), poly[i]);
+        size = size * r + std::fabs(poly[i].Re);
+      }
+      if (!(CAbs(value) <= size * Float(1e-10))) return false;
+    }
+    return count == degree;
+  };
+  if ((SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count, roots, warm) && sound()) ||
+      (SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count, roots, {}) && sound()))
+    return {roots.begin() + 1, roots.begin() + 1 + count};
+  // The polynomial arithmetic of the analysis finds roots of any polynomial.
+  RealPoly p(static_cast<std::size_t>(degree) + 1);
+  for (int i = 0; i <= degree; ++i) p[i] = poly[i].Re;
+  std::vector<Complex> found;
+  for (const CFloat& z : Roots(p)) found.push_back({z.real(), z.imag()});
+  return found;
+}
+
+std::vector<LocusSample> TrackBranches(const RealPoly& num, const RealPoly& den,
+                                       std::vector<LocusSample> given, const TrackingRule& rule) {
+  for (LocusSample& s : given) s.Given = true;
+  std::vector<LocusSample> all = Refined(num, den, std::move(given), rule);
+  for (std::size_t i = 1; i < all.size(); ++i) Reorder(all[i - 1], all[i]);
+  return all;
+}
+
+std::vector<LocusSample> RefineTracks(const RealPoly& num, const RealPoly& den,
+                                      const std::vector<LocusSample>& tracked,
+                                      const std::vector<Float>& extraGains,
+                                      const TrackingRule& rule) {
+  std::vector<LocusSample> start = tracked;
+  for (LocusSample& s : start) s.Given = true;
+  for (Float g : extraGains) {
+    auto at = std::lower_bound(start.begin(), start.end(), g,
+                               [](const LocusSample& s, Float v) { return s.Gain < v; });
+    if (at == start.begin() || (at != start.end() && at->Gain == g)) continue;
+    if (at == start.end()) continue;
+    LocusSample s = Solved(num, den, g, *(at - 1));
+    start.insert(at, std::move(s));
+  }
+  std::vector<LocusSample> all = Refined(num, den, std::move(start), rule);
+  // Numbered forward from each given sample to the next; where that
+  // numbering reaches the next given sample in another order (two branches
+  // met on the way), the samples after their closest approach take the
+  // given sample's order.
+  std::size_t anchor = 0;
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    if (!all[i].Given) {
+      Reorder(all[i - 1], all[i]);
+      continue;
+    }
+    const std::vector<int> pairing = MinimumCostPairing(all[i - 1].Roots, all[i].Roots);
+    std::vector<int> moved;
+    for (std::size_t j = 0; j < pairing.size(); ++j)
+      if (pairing[j] != static_cast<int>(j)) moved.push_back(static_cast<int>(j));
+    if (!moved.empty() && i - anchor > 1) {
+      std::size_t closest = anchor + 1;
+      double least = std::numeric_limits<double>::infinity();
+      for (std::size_t m = anchor + 1; m < i; ++m) {
+        const auto& roots = all[m].Roots;
+        for (int a : moved)
+          for (int b : moved)
+            if (a < b && b < static_cast<int>(roots.size()) && roots[a] && roots[b]) {
+              const double d = Distance(*roots[a], *roots[b]);
+              if (d < least) {
+                least = d;
+                closest = m;
+              }
+            }
+      }
+      for (std::size_t m = closest; m < i; ++m) {
+        std::vector<std::optional<Complex>> relabelled = all[m].Roots;
+        for (int j : moved)
+          if (pairing[j] >= 0 && pairing[j] < static_cast<int>(relabelled.size()) &&
+              j < static_cast<int>(relabelled.size()))
+            relabelled[pairing[j]] = all[m].Roots[j];
+        all[m].Roots = std::move(relabelled);
+      }
+    }
+    anchor = i;
+  }
+  return all;
+}
+
+}  // namespace tarq

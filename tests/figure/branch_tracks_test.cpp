@@ -1,0 +1,136 @@
+#include "figure/branch_tracks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "numeric/complex.h"
+
+namespace tarq::test {
+namespace {
+
+using Row = std::vector<std::optional<Complex>>;
+
+Row RowOf(std::initializer_list<Complex> roots) { return Row(roots.begin(), roots.end()); }
+
+TEST(BranchTracks, PairingByLeastSquaredDistance) {
+  struct Case {
+    Row From, To;
+    std::vector<int> Pairing;
+  };
+  const Case cases[] = {
+      {RowOf({{0, 0}, {1, 0}}), RowOf({{1.1, 0}, {0.1, 0}}), {1, 0}},
+      // The nearest for each alone would send both to 0.9; the sum pairs them.
+      {RowOf({{0, 0}, {1, 0}}), RowOf({{0.9, 0}, {2.5, 0}}), {0, 1}},
+      {RowOf({{-1, 1}, {-1, -1}, {-5, 0}}),
+       RowOf({{-5.2, 0}, {-1.1, -1.1}, {-1.1, 1.1}}),
+       {2, 1, 0}},
+      // A root that went away leaves its branch without one.
+      {RowOf({{0, 0}, {1e9, 0}}), RowOf({{0.1, 0}}), {0, -1}},
+      {Row{std::nullopt, Complex{1, 0}}, RowOf({{1, 0}, {3, 0}}), {-1, 0}},
+      // At any scale.
+      {RowOf({{0, 0}, {1e-9, 0}}), RowOf({{1.1e-9, 0}, {0.1e-9, 0}}), {1, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MinimumCostPairing(c.From, c.To), c.Pairing);
+}
+
+struct System {
+  const char* Name;
+  RealPoly Num, Den;  // constant term first
+  Float Limit;
+};
+
+// Every branch goes on at the root nearest to it, to within a hair of the
+// frame: a line never leaves its branch for another.
+void ExpectContinuous(const std::vector<LocusSample>& samples, double tolerance) {
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const Row &a = samples[i - 1].Roots, &b = samples[i].Roots;
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t j = 0; j < a.size(); ++j) {
+      const double own = CAbs(CSub(*b[j], *a[j]));
+      for (std::size_t l = 0; l < b.size(); ++l)
+        ASSERT_GE(CAbs(CSub(*b[l], *a[j])), own - tolerance)
+            << "branch " << j + 1 << " at gain " << samples[i].Gain << " would be nearer branch "
+            << l + 1;
+    }
+  }
+}
+
+const System kSystems[] = {
+    // Three branches meet at -1 for k = 1: (s + 1)^3 - 1 + k.
+    {"three-fold breakaway", {1}, {0, 3, 3, 1}, 8},
+    {"(s+1)^4", {1}, {1, 4, 6, 4, 1}, 10},
+    {"near cancellation", {1.001, 1}, {0, 2, 3, 1}, 20},
+    {"1/(s(s+1)(s+2))", {1}, {0, 2, 3, 1}, 20},
+};
+
+std::vector<LocusSample> Schedule(const System& sys, int steps) {
+  std::vector<LocusSample> given;
+  RealPoly den = sys.Den;
+  RealPoly num = sys.Num;
+  for (int i = 0; i <= steps; ++i) {
+    const Float k = sys.Limit * std::pow(Float(i) / steps, Float(1.9));
+    LocusSample s;
+    s.Gain = k;
+    for (const Complex& z : RootsAtGain(num, den, k, {})) s.Roots.push_back(z);
+    given.push_back(s);
+  }
+  return given;
+}
+
+// The system in other units of s: the roots of scale^n (D(s/scale) +
+// k N(s/scale)) are `scale` times those of the system, at the same gains.
+System Scaled(const System& sys, Float scale) {
+  System out = sys;
+  const int n = static_cast<int>(sys.Den.size()) - 1;
+  for (std::size_t i = 0; i < out.Den.size(); ++i) out.Den[i] *= std::pow(scale, Float(n - int(i)));
+  for (std::size_t i = 0; i < out.Num.size(); ++i) out.Num[i] *= std::pow(scale, Float(n - int(i)));
+  return out;
+}
+
+TEST(BranchTracks, NoLineJumpsFromOneBranchToAnother) {
+  for (const System& sys : kSystems) {
+    for (Float scale : {Float(1e-6), Float(1), Float(1e6)}) {
+      SCOPED_TRACE(testing::Message() << sys.Name << " in units of " << scale);
+      const System scaled = Scaled(sys, scale);
+      TrackingRule rule;
+      rule.MaxMove = Float(0.01) * scale;
+      rule.Budget = 3000;
+      const std::vector<LocusSample> tracks =
+          TrackBranches(scaled.Num, scaled.Den, Schedule(scaled, 20), rule);
+      int given = 0;
+      for (const LocusSample& s : tracks) given += s.Given;
+      EXPECT_EQ(given, 21) << "the given gains are all kept";
+      EXPECT_GT(tracks.size(), 100u) << "and more sampled between them";
+      ExpectContinuous(tracks, 1e-3 * static_cast<double>(scale));
+    }
+  }
+}
+
+TEST(BranchTracks, ThreeBranchesThroughTheirMeetingPoint) {
+  const System& sys = kSystems[0];
+  TrackingRule rule;
+  rule.MaxMove = Float(0.02);
+  std::vector<LocusSample> given = Schedule(sys, 10);
+  std::vector<LocusSample> tracked = TrackBranches(sys.Num, sys.Den, given, rule);
+  const std::vector<LocusSample> refined = RefineTracks(sys.Num, sys.Den, tracked, {1}, rule);
+  bool atMeeting = false;
+  for (const LocusSample& s : refined) {
+    if (s.Gain != 1) continue;
+    atMeeting = true;
+    for (const auto& z : s.Roots) EXPECT_LT(CAbs(CSub(*z, {-1, 0})), 1e-4);
+  }
+  EXPECT_TRUE(atMeeting) << "the critical gain is one of the samples";
+  // The given samples keep their order: each branch runs through its own.
+  std::size_t next = 0;
+  for (const LocusSample& s : refined) {
+    if (!s.Given) continue;
+    ASSERT_LT(next, tracked.size());
+    EXPECT_EQ(s.Roots, tracked[next].Roots) << "gain " << s.Gain;
+    ++next;
+  }
+  ExpectContinuous(refined, 1e-3);
+}
+
+}  // namespace
+}  // namespace tarq::test
