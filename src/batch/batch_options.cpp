@@ -182,6 +182,10 @@ constexpr OptionRow kOptions[] = {
      [](BatchOptions& o, const std::string& v, std::string& why) {
        return ApplyFigureOption(o.Figures, "figure", v, why);
      }},
+    {"step-figure", "PATH", "the --step response as a figure: .png, .svg or .pdf", Takes::Path,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyFigureOption(o.Figures, "step-figure", v, why);
+     }},
     {"title", "TEXT", "the figure's title (default the transfer function)", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string& why) {
        return ApplyFigureOption(o.Figures, "title", v, why);
@@ -292,7 +296,7 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
   if (std::string design = CheckDesignOptions(o); !design.empty()) return {std::nullopt, design};
   if (std::string fault = FigureRequestFault(o.Figures); !fault.empty())
     return {std::nullopt, fault};
-  if (!sawOutput && o.Figures.Paths.empty()) o.Report = true;
+  if (!sawOutput && o.Figures.Paths.empty() && o.Figures.StepPaths.empty()) o.Report = true;
   return {o, {}};
 }
 

@@ -117,7 +117,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   // The long texts of the results are built beside the picture, which is
   // drawn and encoded here.
   std::future<std::string> csv, json;
-  const bool picture = o.Png || o.Svg || !o.Figures.Paths.empty();
+  const bool picture = o.Png || o.Svg || !o.Figures.Paths.empty() || !o.Figures.StepPaths.empty();
   if (o.Csv) csv = Beside([&results] { return LociCsv(results); }, o.Json || picture);
   if (o.Json) json = Beside([&results] { return ResultsJson(results); }, picture);
 
@@ -141,15 +141,21 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   std::optional<PlotPicture> drawn;
   std::future<std::string> png;
   std::string svg;
-  if (!o.Figures.Paths.empty()) {
-    const FigureModel figure = FigureOf(results, o.Figures.Options);
+  if (!o.Figures.Paths.empty() || !o.Figures.StepPaths.empty()) {
+    FigureModel figure = FigureOf(results, o.Figures.Options);
+    AddDesignOverlays(figure, ViewOf(o), results.Numerator, results.Denominator,
+                      results.Set.UnitCircle);
     if (FigureFontFace().Substitute)
       report.Note("DejaVu Sans was not found; the figure uses the default sans-serif font");
-    for (const std::string& path : o.Figures.Paths) {
-      std::string bytes = DrawFigure(figure, *FigureFormatOf(path));
-      if (bytes.empty()) return report.Fail(kFailed, path + ": the figure could not be drawn");
-      outputs.Add(path, std::move(bytes));
-    }
+    std::optional<FigureModel> step;
+    if (!o.Figures.StepPaths.empty()) step = StepFigureOf(*results.Design->Step, o.Figures.Options);
+    for (const auto& [paths, model] : {std::pair{&o.Figures.Paths, &figure},
+                                       std::pair{&o.Figures.StepPaths, step ? &*step : nullptr}})
+      for (const std::string& path : *paths) {
+        std::string bytes = DrawFigure(*model, *FigureFormatOf(path));
+        if (bytes.empty()) return report.Fail(kFailed, path + ": the figure could not be drawn");
+        outputs.Add(path, std::move(bytes));
+      }
   }
   if (o.Png || o.Svg) {
     const PlotOverlay overlay{ViewOf(o), job.Tf};

@@ -82,6 +82,7 @@ std::string CheckDesignOptions(const BatchOptions& o) {
   }
   if (o.Design.Delay && zPlane) return "--delay: a delay is for continuous systems only";
   if (o.StepCsv && !o.Design.StepGain) return "--step-csv: needs --step K";
+  if (!o.Figures.StepPaths.empty() && !o.Design.StepGain) return "--step-figure: needs --step K";
   return "";
 }
 

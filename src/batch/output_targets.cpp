@@ -31,6 +31,9 @@ std::vector<OutputTarget> OutputTargetsOf(const BatchOptions& o, const std::stri
   }
   if (o.Csv) targets.push_back({"--csv", *o.Csv});
   if (o.Json) targets.push_back({"--json", *o.Json});
+  if (o.StepCsv) targets.push_back({"--step-csv", *o.StepCsv});
+  for (const std::string& path : o.Figures.Paths) targets.push_back({"--figure", path});
+  for (const std::string& path : o.Figures.StepPaths) targets.push_back({"--step-figure", path});
   if (o.Png) targets.push_back({"--png", *o.Png});
   if (o.Svg) targets.push_back({"--svg", *o.Svg});
   if (o.Report) targets.push_back({"--report", "-"});

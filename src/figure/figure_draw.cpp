@@ -150,14 +150,18 @@ std::vector<LegendEntry> LegendOf(const FigureModel& m) {
   using Key = LegendEntry::Key;
   std::vector<LegendEntry> entries;
   for (std::size_t j = 0; j < m.Branches.size(); ++j)
-    entries.push_back({Key::Line, BranchColour(j), "Branch " + std::to_string(j + 1)});
+    entries.push_back(
+        {Key::Line, BranchColour(j),
+         j < m.LineNames.size() ? m.LineNames[j] : "Branch " + std::to_string(j + 1)});
   if (!m.Poles.empty()) entries.push_back({Key::Cross, kBlack, "Open-loop pole"});
   if (!m.Zeros.empty()) entries.push_back({Key::Circle, kBlack, "Open-loop zero"});
   if (!m.AsymptoteDegrees.empty()) entries.push_back({Key::Dashed, kGuideGrey, "Asymptote"});
   if (!m.Breakaways.empty()) entries.push_back({Key::Diamond, kBlack, "Breakaway point"});
   if (!m.Crossings.empty())
-    entries.push_back(
-        {Key::Dot, kBlack, m.UnitCircle ? "Unit-circle crossing" : "Imaginary-axis crossing"});
+    entries.push_back({Key::Dot, kBlack,
+                       !m.CrossingName.empty() ? m.CrossingName
+                       : m.UnitCircle          ? "Unit-circle crossing"
+                                               : "Imaginary-axis crossing"});
   for (const FigureOverlay& o : m.Overlays) {
     if (o.Legend.empty()) continue;
     const Key key = o.Kind == FigureOverlay::Style::Dotted   ? Key::Dotted
@@ -503,9 +507,9 @@ void DrawAxes(Page& page, const FigureModel& m, const FigureLayout& l) {
               kTickSize, Anchor::End);
   }
   cairo_stroke(cr);
-  page.Show("Real axis", l.Left + l.Width / 2, m.HeightPoints - kPad - kAxisTitleSize * 0.3,
+  page.Show(m.XTitle, l.Left + l.Width / 2, m.HeightPoints - kPad - kAxisTitleSize * 0.3,
             kAxisTitleSize, Anchor::Middle);
-  page.Show("Imaginary axis", kPad + kAxisTitleSize * 0.8, l.Top + l.Height / 2, kAxisTitleSize,
+  page.Show(m.YTitle, kPad + kAxisTitleSize * 0.8, l.Top + l.Height / 2, kAxisTitleSize,
             Anchor::Middle, true);
   if (m.Title.empty()) return;
   // A title wider than the page is set smaller, down to the tick size,

@@ -90,6 +90,14 @@ struct FigureModel {
   bool UnitCircle = false;
   std::vector<FigureOverlay> Overlays;
   int Samples = 0;  // gains at which the figure has roots
+
+  // The axes' titles, and the legend's names for the lines (empty:
+  // "Branch 1", ...) and for the crossings (empty: the crossings of the
+  // plane's stability boundary); a figure of another kind, such as a step
+  // response, names its own.
+  std::string XTitle = "Real axis", YTitle = "Imaginary axis";
+  std::vector<std::string> LineNames;
+  std::string CrossingName;
 };
 
 // The figure of a system; overlays are added to the model afterwards.

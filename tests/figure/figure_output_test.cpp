@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 
 #include "batch/batch_run.h"
 #include "batch/engine.h"
 #include "build.h"
+#include "design/step_response.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/png.h"
@@ -503,6 +505,158 @@ TEST(FigureOutput, OverlaysDrawnInTheirStyles) {
   EXPECT_GT(grey({-2.5, 0.6}), 200) << "lightly";
   EXPECT_EQ(grey({-0.6, 0.3}), 255) << "right of the second polygon: not shaded";
   EXPECT_EQ(grey({-1.2, 2.4}), 255) << "outside the wedge: not shaded";
+}
+
+// The number after `key` in the JSON.
+double JsonNumber(const std::string& json, const std::string& key) {
+  const std::size_t at = json.find("\"" + key + "\": ");
+  return at == std::string::npos ? NAN : std::stod(json.substr(at + key.size() + 4));
+}
+
+std::string Digits4(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", v);
+  return text;
+}
+
+// The design on the batch run's figure: the grid dotted, the damping
+// boundary dashed, the region shaded and a mark on each closed-loop pole
+// of 1/(s(s+1)(s+2)) at k = 1, the roots of s^3 + 3s^2 + 2s + 1.
+TEST(FigureOutput, TheDesignDrawnOnTheBatchFigure) {
+  TempDir dir;
+  const auto run = Batch({"--batch", kExamples + "TYPE1.XFR", "--figure", dir / "d.svg", "--figure",
+                          dir / "d.png", "--grid", "--zeta", "0.5", "--mark", "1"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const std::string svg = dir.Get("d.svg");
+  const std::vector<std::string> texts = SvgTexts(svg);
+  for (const char* t : {"Grid", "ζ = 0.5", "Meets the requirements", "Poles at k = 1"})
+    EXPECT_TRUE(Has(texts, t)) << t;
+  EXPECT_NE(svg.find("stroke-dasharray:0.1,2.4"), std::string::npos) << "dotted grid";
+  EXPECT_NE(svg.find("fill-opacity:0.1;"), std::string::npos) << "shaded region";
+  // The boundary: dashed strokes along the 120-degree ray, both halves, in
+  // the layout of the model as the run built it.
+  const FigureModel plainModel = ModelOf(kExamples + "TYPE1.XFR", false);
+  FigureModel model = plainModel;
+  AddDesignOverlays(model, {.Grid = true, .Zeta = 0.5, .MarkGain = 1}, {1}, {0, 2, 3, 1}, false);
+  const FigureLayout layout = LayOutFigure(model);
+  const FigurePoint origin = layout.ToPage({0, 0});
+  int onRay = 0;
+  for (const SvgPath& p : SvgPaths(svg))
+    if (p.Style.find("stroke-dasharray:4.5,3") != std::string::npos && p.Points.size() == 2) {
+      const double a = std::atan2(-(p.Points[1].Y - p.Points[0].Y), p.Points[1].X - p.Points[0].X);
+      const double along = std::fabs(std::fabs(a) - 2 * std::numbers::pi / 3);
+      const double off = DistanceToLine(origin, {p.Points[0], p.Points[1]});
+      if (std::min(along, std::fabs(along - std::numbers::pi)) < 1e-3 && off < 1e-3 * layout.Width)
+        ++onRay;
+    }
+  EXPECT_EQ(onRay, 2) << "the zeta ray and its mirror image";
+
+  const std::optional<GreyImage> png = ReadPng(dir / "d.png");
+  ASSERT_TRUE(png);
+  const double scale = model.Dpi / 72.0;
+  auto grey = [&](FigurePoint p) {
+    const FigurePoint page = layout.ToPage(p);
+    return png->At(static_cast<int>(page.X * scale), static_cast<int>(page.Y * scale));
+  };
+  for (FigurePoint pole : {FigurePoint{-2.32472, 0}, {-0.33764, 0.56228}, {-0.33764, -0.56228}})
+    EXPECT_LT(grey(pole), 40) << "a mark on " << pole.X << "," << pole.Y;
+  // Inside the wedge of zeta >= 0.5, away from every line: lightly shaded;
+  // outside it: white.
+  EXPECT_GT(grey({-1.5, 0.35}), 200);
+  EXPECT_LT(grey({-1.5, 0.35}), 250);
+  EXPECT_EQ(grey({-0.3, 1.3}), 255);
+
+  // Without the design the figure is the plain one: no overlay at all.
+  const auto plain = Batch({"--batch", kExamples + "TYPE1.XFR", "--figure", dir / "p.svg"});
+  ASSERT_EQ(plain.Exit, 0) << plain.Err;
+  EXPECT_EQ(dir.Get("p.svg").find("stroke-dasharray:0.1,2.4"), std::string::npos);
+  EXPECT_FALSE(Has(SvgTexts(dir.Get("p.svg")), "Grid"));
+  FigureModel again = plainModel;
+  AddDesignOverlays(again, DesignView{}, {1}, {0, 2, 3, 1}, false);
+  EXPECT_TRUE(again.Overlays.empty());
+}
+
+// The step figure in its three formats, its marks where the JSON's step
+// figures put them.
+TEST(FigureOutput, StepFigureInEveryFormat) {
+  TempDir dir;
+  const auto run =
+      Batch({"--batch", kExamples + "TYPE1.XFR", "--step", "1", "--step-figure", dir / "s.svg",
+             "--step-figure", dir / "s.pdf", "--step-figure", dir / "s.png", "--json",
+             dir / "s.json", "--size", "5x3", "--dpi", "100"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const std::string svg = dir.Get("s.svg");
+  EXPECT_EQ(Shell("xmllint --noout " + dir / "s.svg"), 0);
+  const std::string json = dir.Get("s.json");
+  const double peak = JsonNumber(json, "peak_time"), over = JsonNumber(json, "overshoot_percent");
+  const double settle = JsonNumber(json, "settling_time"), final = JsonNumber(json, "final_value");
+  ASSERT_TRUE(std::isfinite(peak) && std::isfinite(over) && std::isfinite(settle));
+  const std::vector<std::string> texts = SvgTexts(svg);
+  for (const std::string& t :
+       {std::string("Step response at k = 1"), std::string("Time"), std::string("Output y(t)"),
+        std::string("2 % band"), "peak " + Digits4(over) + " % at t = " + Digits4(peak),
+        "settles at t = " + Digits4(settle), "rise time " + Digits4(JsonNumber(json, "rise_time"))})
+    EXPECT_TRUE(Has(texts, t)) << t;
+  EXPECT_EQ(Shell("pdfinfo " + dir / "s.pdf" + " >/dev/null 2>&1"), 0);
+  const std::optional<GreyImage> png = ReadPng(dir / "s.png");
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->Width, 500);
+  EXPECT_EQ(png->Height, 300);
+
+  // The peak's mark at (peak time, final value x (1 + overshoot)), dark in
+  // the PNG.
+  FigureOptions options;
+  options.WidthInches = 5;
+  options.HeightInches = 3;
+  options.Dpi = 100;
+  const FigureModel model = StepFigureOf(StepAt({1}, {0, 2, 3, 1}, 1), options);
+  ASSERT_EQ(model.Crossings.size(), 3u);
+  const FigurePoint mark = model.Crossings[1].At;
+  EXPECT_NEAR(mark.X, peak, 1e-9 * peak);
+  EXPECT_NEAR(mark.Y, final * (1 + over / 100), 1e-9);
+  const FigurePoint page = LayOutFigure(model).ToPage(mark);
+  EXPECT_LT(png->At(static_cast<int>(page.X * 100 / 72), static_cast<int>(page.Y * 100 / 72)), 60);
+}
+
+// An unstable loop: the curve and the word, no band and no marks.
+TEST(FigureOutput, StepFigureOfAnUnstableLoopSaysSo) {
+  TempDir dir;
+  const auto run =
+      Batch({"--batch", kExamples + "TYPE1.XFR", "--step", "10", "--step-figure", dir / "u.svg"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const std::vector<std::string> texts = SvgTexts(dir.Get("u.svg"));
+  EXPECT_TRUE(Has(texts, "Step response at k = 10: unstable"));
+  EXPECT_TRUE(Has(texts, "y(t): unstable"));
+  for (const std::string& t : texts) {
+    EXPECT_EQ(t.find("peak"), std::string::npos) << t;
+    EXPECT_EQ(t.find("band"), std::string::npos) << t;
+  }
+  EXPECT_EQ(BranchPaths(dir.Get("u.svg")).size(), 1u) << "the curve itself";
+}
+
+TEST(FigureOutput, StepFigureUsageErrors) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Says;
+  };
+  const std::string input = kExamples + "TYPE1.XFR";
+  for (const Case& c : {
+           Case{{"--step-figure", dir / "s.svg"}, "--step-figure: needs --step K"},
+           Case{{"--step", "1", "--step-figure", dir / "s.txt"}, "does not end in .png"},
+           Case{{"--step", "1", "--step-figure", dir / "s.png", "--dpi", "1200", "--size", "40x40"},
+                "64 million"},
+           Case{{"--step", "1", "--step-figure", dir / "s.svg", "--figure", dir / "s.svg"},
+                "the same file"},
+       }) {
+    std::vector<std::string> args = {"--batch", input};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const auto r = Batch(args);
+    EXPECT_EQ(r.Exit, 2) << c.Says;
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    EXPECT_FALSE(dir.Has("s.svg"));
+  }
 }
 
 }  // namespace
