@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${2:-build-fuzz}
 targets=(tf_file plotter_template numtext roots locus plot print_bands key_decoder terminal_replies
-  batch_options batch_exports output_group analysis figure)
+  batch_options batch_exports output_group analysis figure design)
 
 mkdir -p "$build/artifacts" "$build/logs"
 pids=()

@@ -12,6 +12,7 @@
 #include "platform/terminal/terminal_app.h"
 #include "shell/command_line.h"
 #include "shell/main_menu.h"
+#include "shell/view_arguments.h"
 
 int main(int argc, char** argv) {
   if (!tarq::CoprocessorPresent()) {
@@ -22,6 +23,21 @@ int main(int argc, char** argv) {
   if (tarq::WantsBatch(args)) {
     tarq::ProcessEnvironment env;
     return tarq::RunBatch(args, stdout, stderr, env);
+  }
+  // The design options draw over the plot: the grid, the requirements'
+  // boundaries, the closed-loop poles at a gain.
+  if (tarq::WantsDesignView(args)) {
+    const tarq::ViewArguments view = tarq::ParseViewArguments(args);
+    if (!view.Error.empty()) {
+      std::fprintf(stderr, "%s: %s (try --help)\n", tarq::BuildName, view.Error.c_str());
+      return 2;
+    }
+    return tarq::RunOnTerminal([&](tarq::Platform& p) {
+      tarq::ProgramState state;
+      state.View = view.View;
+      return view.System ? tarq::RunTarqOn(p, state, *view.System)
+                         : tarq::RunTarqOn(p, state, view.File);
+    });
   }
   // A system given by options, to start with.
   if (tarq::WantsStartSystem(args)) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "batch/design_options.h"
+
 namespace tarq {
 
 namespace {
@@ -23,18 +25,7 @@ std::optional<Float> Subnormal(const std::string& text) {
   return static_cast<Float>(v);
 }
 
-// A whole text that is one finite number, "" is none.
-std::optional<Float> Number(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  Float value = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (!text.empty() && r.ec == std::errc::result_out_of_range && r.ptr == text.data() + text.size())
-    return Subnormal(std::string(text));
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
-      !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
+std::optional<Float> Number(std::string_view text) { return ParseNumber(text); }
 
 // What an option's value is checked as before Apply sees it.
 enum class Takes { Nothing, Value, Path };
@@ -72,8 +63,9 @@ constexpr OptionRow kOptions[] = {
        o.Input = v;
        return true;
      }},
-    {"gain", "K", "gain limit instead of the file's (1 for a system)", Takes::Value,
+    {"gain", "K|auto", "gain limit instead of the file's (1 for a system), or auto", Takes::Value,
      [](BatchOptions& o, const std::string& v, std::string& why) {
+       if (v == "auto") return ApplyDesignOption(o, "gain", v, why);
        o.Gain = Number(v);
        return o.Gain ? true : NotANumber(v, why);
      }},
@@ -147,6 +139,44 @@ constexpr OptionRow kOptions[] = {
        if (!o.At) why = "'" + v + "' is not a point such as -1+2j";
        return o.At.has_value();
      }},
+    // The design options (batch/design_options.h).
+    {"zeta", "Z", "damping ratio at least Z, 0 < Z < 1", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyDesignOption(o, "zeta", v, why);
+     }},
+    {"overshoot", "P", "step overshoot at most P percent (as zeta)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyDesignOption(o, "overshoot", v, why);
+     }},
+    {"settling", "T", "2 % settling time at most T (Re s <= -4/T)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyDesignOption(o, "settling", v, why);
+     }},
+    {"wn", "W", "natural frequency at least W", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyDesignOption(o, "wn", v, why);
+     }},
+    {"sample-time", "T", "the system is discrete with sample time T", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyDesignOption(o, "sample-time", v, why);
+     }},
+    {"step", "K", "the closed loop's unit-step response at gain K", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyDesignOption(o, "step", v, why);
+     }},
+    {"step-csv", "PATH", "that step response as t,y", Takes::Path, Accept, &BatchOptions::StepCsv},
+    {"delay", "T[,n]", "the loop delayed by T, as an order-n Pade factor (3)", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyDesignOption(o, "delay", v, why);
+     }},
+    {"grid", nullptr, "the plot with zeta rays and wn circles, dotted", Takes::Nothing,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyDesignOption(o, "grid", v, why);
+     }},
+    {"mark", "K", "the plot with the closed-loop poles at gain K", Takes::Value,
+     [](BatchOptions& o, const std::string& v, std::string& why) {
+       return ApplyDesignOption(o, "mark", v, why);
+     }},
     // The report figure: its files, then its shape.
     {"figure", "PATH", "a report figure: .png, .svg or .pdf (repeatable)", Takes::Path,
      [](BatchOptions& o, const std::string& v, std::string& why) {
@@ -204,6 +234,18 @@ bool Apply(BatchOptions& o, const OptionRow& row, const std::string& value, std:
 
 }  // namespace
 
+std::optional<Float> ParseNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  Float value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (!text.empty() && r.ec == std::errc::result_out_of_range && r.ptr == text.data() + text.size())
+    return Subnormal(std::string(text));
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
+      !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
 bool WantsBatch(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--") break;
@@ -247,6 +289,7 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& args) {
     return {std::nullopt, "a file and a system on the command line: give one"};
   if (!sawBatch || (o.Input.empty() && !o.System.Given()))
     return {std::nullopt, "--batch needs a file or a system"};
+  if (std::string design = CheckDesignOptions(o); !design.empty()) return {std::nullopt, design};
   if (std::string fault = FigureRequestFault(o.Figures); !fault.empty())
     return {std::nullopt, fault};
   if (!sawOutput && o.Figures.Paths.empty()) o.Report = true;

@@ -4,6 +4,7 @@
 //        [--csv PATH] [--json PATH] [--png PATH] [--svg PATH] [--report]
 //        [--at S] [--figure PATH]... [--title TEXT] [--size WxH] [--dpi N]
 //        [--aspect fill] [--xlim A,B] [--ylim C,D]
+//        and the design options of batch/design_options.h
 // Options take their value as the next argument or after "=". A PATH of
 // "-" is standard output. Without any output option the report is written.
 // Each option is one row of the table in batch_options.cpp: its name, its
@@ -15,10 +16,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/figure_output.h"
 #include "batch/system_options.h"
+#include "design/design.h"
 #include "numeric/types.h"
 #include "state/program_state.h"
 
@@ -34,6 +37,11 @@ struct BatchOptions {
   std::optional<std::string> Listing, Kaldo, Csv, Json, Png, Svg;
   bool Report = false;
   std::optional<Complex> At;
+  // The design options: requirements, step response, automatic gain, delay.
+  DesignRequest Design;
+  std::optional<std::string> StepCsv;
+  bool Grid = false;
+  std::optional<Float> Mark;
   FigureRequest Figures;  // the report figures and their shape
   SystemTexts System;     // instead of Input
 };
@@ -48,6 +56,10 @@ bool WantsBatch(const std::vector<std::string>& args);
 
 // Parses the arguments after the program name.
 BatchParse ParseBatchOptions(const std::vector<std::string>& args);
+
+// A whole text that is one finite number ("+" allowed in front); empty
+// for "" and anything else.
+std::optional<Float> ParseNumber(std::string_view text);
 
 // A point of the complex plane as typed: "-1+2j", "-0.5", "3j", "-j",
 // "2-1.5i"; empty when the text is not one.

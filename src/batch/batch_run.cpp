@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "batch/batch_options.h"
+#include "batch/design_run.h"
 #include "batch/engine.h"
 #include "batch/figure_output.h"
 #include "batch/missing_roots.h"
@@ -11,6 +12,7 @@
 #include "build.h"
 #include "export/beside.h"
 #include "export/csv_export.h"
+#include "export/design_export.h"
 #include "export/json_export.h"
 #include "export/plot_picture.h"
 #include "export/plotter_files.h"
@@ -89,6 +91,8 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   }
   if (o.Gain) job.GainLimit = *o.Gain;
   job.Set = o.Set;
+  DesignResults design;
+  if (!PrepareDesign(o, job, design, error)) return report.Fail(kUsage, error);
   // The analysis reads only the system and the gain limit: it is worked
   // out while the loci are calculated.
   std::future<LocusAnalysis> analysis =
@@ -107,6 +111,10 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (o.Csv || o.Json || !o.Figures.Paths.empty()) NumberBranches(results);
   results.Analysis = analysis.get();
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
+  if (o.Design.Any()) {
+    FinishDesign(o, job, design);
+    results.Design = std::move(design);
+  }
 
   // The long texts of the results are built beside the picture, which is
   // drawn and encoded here.
@@ -146,12 +154,15 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     }
   }
   if (o.Png || o.Svg) {
-    drawn = DrawPlotPicture(job.Result, job.Set, env, error);
+    const PlotOverlay overlay{ViewOf(o), job.Tf};
+    drawn =
+        DrawPlotPicture(job.Result, job.Set, env, error, overlay.View.Any() ? &overlay : nullptr);
     if (!drawn) return report.Fail(kFailed, "no plot: " + error);
     if (o.Png) png = Beside([&drawn] { return PlotPng(*drawn); }, o.Svg.has_value());
     if (o.Svg) svg = PlotSvg(*drawn);
   }
   if (o.Csv) outputs.Add(*o.Csv, csv.get());
+  if (o.StepCsv) outputs.Add(*o.StepCsv, StepCsv(*results.Design->Step));
   if (o.Json) outputs.Add(*o.Json, json.get());
   if (o.Png) {
     std::string bytes = png.get();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/beside.h"
+#include "export/design_export.h"
 #include "export/number_text.h"
 
 namespace tarq {
@@ -244,6 +245,7 @@ std::string ResultsJson(const LocusRecord& r, int parts) {
     j.Key("kind").String(KindName(r.At->Kind));
     j.Close('}');
   }
+  if (r.Design && !DesignJsonMembers(*r.Design).empty()) j.Raw(DesignJsonMembers(*r.Design));
   j.Close('}');
   return std::move(j).Text();
 }

@@ -138,7 +138,8 @@ std::string Arc(const DrawCall& c) {
 }  // namespace
 
 std::optional<PlotPicture> DrawPlotPicture(const LocusResult& loci, const Settings& set,
-                                           const Environment& env, std::string& error) {
+                                           const Environment& env, std::string& error,
+                                           const PlotOverlay* overlay) {
   Offscreen display;
   Graphics g(env, &display);
   PlotPicture picture;
@@ -152,7 +153,7 @@ std::optional<PlotPicture> DrawPlotPicture(const LocusResult& loci, const Settin
     error = start.Failure;
     return std::nullopt;
   }
-  DrawPlot(g, loci, set);
+  DrawPlot(g, loci, set, overlay);
   g.RecordInto(nullptr);
   picture.Pixels = g.TakeScreen();
   return picture;

@@ -9,6 +9,7 @@
 #include "platform/drawing_record.h"
 #include "platform/environment.h"
 #include "platform/framebuffer.h"
+#include "plot/design_overlay.h"
 #include "state/program_state.h"
 
 namespace tarq {
@@ -21,8 +22,10 @@ struct PlotPicture {
 // The picture the graphics screen shows for a calculation and its
 // settings, on the adapter that TARQ_ADAPTER in `env` names. Empty, with
 // the graphics kernel's reason in `error`, when no screen can be opened.
+// With an overlay, the design options' grid, boundaries and marks too.
 std::optional<PlotPicture> DrawPlotPicture(const LocusResult& loci, const Settings& set,
-                                           const Environment& env, std::string& error);
+                                           const Environment& env, std::string& error,
+                                           const PlotOverlay* overlay = nullptr);
 
 // A two-colour indexed PNG of the pixels: black background, white drawing.
 std::string PlotPng(const PlotPicture& picture);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "build.h"
+#include "export/design_export.h"
 
 namespace tarq {
 
@@ -169,6 +170,7 @@ std::string AnalysisReport(const LocusRecord& r, bool z) {
     if (r.At->Zeta)
       out += "  damping ratio " + Num(*r.At->Zeta) + ", natural frequency " + Num(*r.At->Wn) + "\n";
   }
+  if (r.Design) out += DesignReport(*r.Design, v);
   return out;
 }
 

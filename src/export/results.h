@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "design/design.h"
 #include "numeric/types.h"
 #include "state/program_state.h"
 
@@ -31,6 +32,8 @@ struct LocusRecord {
   std::vector<Complex> Zeros;  // the zero list, first to last
   LocusAnalysis Analysis;
   std::optional<PointGain> At;
+  // What the design options asked for, when they did.
+  std::optional<DesignResults> Design;
 };
 
 }  // namespace tarq

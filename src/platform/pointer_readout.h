@@ -22,6 +22,9 @@ class PointerReadout {
   // The text for the screen point (x, y); `radius` is how far in pixels the
   // pointer's position may be off (a terminal cell is coarse).
   virtual std::string Describe(double x, double y, double radius) const = 0;
+  // What a click that pins the reading adds after it, asked once per pin
+  // (it may take a moment to work out); nothing by default.
+  virtual std::string PinNote(double, double, double) const { return {}; }
 };
 
 class PointerReading {
@@ -42,7 +45,7 @@ class PointerReading {
     else if (pinned_)
       return std::nullopt;
     std::string text = readout_->Describe(x, y, radius);
-    if (pinned_) text += " [pinned]";
+    if (pinned_) text += " [pinned]" + readout_->PinNote(x, y, radius);
     if (text == shown_) return std::nullopt;
     shown_ = text;
     return text;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numeric/numtext.h"
+#include "plot/design_overlay.h"
 #include "plot/graphics_start.h"
 #include "plot/hardcopy.h"
 #include "plot/locus_readout.h"
@@ -71,19 +72,24 @@ void DrawRoots(Graphics& g, const LocusResult& loci, int rows, int lociSize, con
   }
 }
 
-PlotWindow DrawPlot(Graphics& g, const LocusResult& loci, const Settings& set) {
+PlotWindow DrawPlot(Graphics& g, const LocusResult& loci, const Settings& set,
+                    const PlotOverlay* overlay) {
   PlotWindow w = ComputeWindow(loci, set, g.MaxX(), g.MaxY());
   g.Rectangle(0, 0, g.MaxX(), g.MaxY());
   if (set.UnitCircle) DrawUnitCircle(g, w);
+  if (overlay != nullptr) DrawDesignLines(g, w, *overlay, set.UnitCircle);
   DrawAxes(g, w, set.AxisLineType);
   DrawRoots(g, loci, set.NumberOfLoci, set.LociSize, w);
+  if (overlay != nullptr) DrawDesignMarks(g, w, *overlay);
   return w;
 }
 
 PlotEnd PlotLoci(Platform& p, ProgramState& state) {
   Graphics g(p.env, &p.display);
   if (GraphicsStart start = OpenPlotScreen(g); !start) return PlotEnd::Ending(1, start.Failure);
-  const PlotWindow window = DrawPlot(g, state.Result, state.Set);
+  const PlotOverlay overlay{state.View, state.Tf};
+  const PlotWindow window =
+      DrawPlot(g, state.Result, state.Set, state.View.Any() ? &overlay : nullptr);
   // The gain under the pointer, where the display can follow one.
   const LocusReadout readout(state, window);
   g.SetPointerReadout(&readout);

@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "plot/axes.h"
+#include "plot/design_overlay.h"
 #include "plot/graphics_start.h"
 #include "state/program_state.h"
 
@@ -17,8 +18,10 @@ namespace tarq {
 PlotEnd PlotLoci(Platform& p, ProgramState& state);
 
 // Draws the picture of a calculation into a screen that OpenPlotScreen
-// opened: frame, unit circle, axes, roots. Returns the window it used.
-PlotWindow DrawPlot(Graphics& g, const LocusResult& loci, const Settings& set);
+// opened: frame, unit circle, axes, roots, and with an overlay the design
+// options' grid, boundaries and marks. Returns the window it used.
+PlotWindow DrawPlot(Graphics& g, const LocusResult& loci, const Settings& set,
+                    const PlotOverlay* overlay = nullptr);
 
 // Each branch from its pole (an X) outwards through circles of radius
 // `lociSize` over rows 0..rows, branch after branch; then the zeros from

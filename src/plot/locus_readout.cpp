@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstdio>
 
+#include "design/step_response.h"
 #include "numeric/locus.h"
 
 namespace tarq {
@@ -84,7 +85,7 @@ std::string DescribeOffLocus(Complex s, const TransferFunction& tf) {
 }
 
 LocusReadout::LocusReadout(const ProgramState& state, const PlotWindow& w)
-    : tf_(state.Tf), window_(w) {
+    : tf_(state.Tf), window_(w), sampleTime_(state.View.SampleTime) {
   auto screen = [&w](Complex z, LocusPoint::Kind kind, Float gain) {
     return LocusPoint{static_cast<double>(z.Re * w.ScaleX + w.OffsetX),
                       static_cast<double>(z.Im * w.ScaleY + w.OffsetY), z, gain, kind};
@@ -112,6 +113,19 @@ std::string LocusReadout::Describe(double x, double y, double radius) const {
                   static_cast<Float>((y - static_cast<double>(window_.OffsetY)) /
                                      static_cast<double>(window_.ScaleY))};
   return DescribeOffLocus(s, tf_);
+}
+
+std::string LocusReadout::PinNote(double x, double y, double radius) const {
+  const std::optional<std::size_t> near = NearestPoint(points_, x, y, radius);
+  if (!near || points_[*near].Of != LocusPoint::Kind::Locus) return {};
+  RealPoly num, den;
+  for (int i = 0; i <= tf_.NumOrder; ++i) num.push_back(tf_.NumCoef[i].Re);
+  for (int i = 0; i <= tf_.DenOrder; ++i) den.push_back(tf_.DenCoef[i].Re);
+  const StepResponse step = StepAt(num, den, points_[*near].Gain, sampleTime_);
+  if (step.Outcome != StepOutcome::Settles)
+    return std::string("  step: ") + StepOutcomeText(step.Outcome);
+  return "  step: overshoot " + Number(*step.Figures.Overshoot) + " %, settling " +
+         Number(*step.Figures.SettlingTime);
 }
 
 }  // namespace tarq

@@ -42,12 +42,16 @@ class LocusReadout : public PointerReadout {
   // The points of the last calculation as drawn in window `w`.
   LocusReadout(const ProgramState& state, const PlotWindow& w);
   std::string Describe(double x, double y, double radius) const override;
+  // On a locus point, the closed loop's step at its gain: "  step:
+  // overshoot 14.46 %, settling 12.36", or "  step: unstable".
+  std::string PinNote(double x, double y, double radius) const override;
   const std::vector<LocusPoint>& Points() const { return points_; }
 
  private:
   std::vector<LocusPoint> points_;
   TransferFunction tf_;
   PlotWindow window_;
+  std::optional<Float> sampleTime_;  // the step is the discrete system's with it
 };
 
 }  // namespace tarq

@@ -22,7 +22,11 @@ std::string UsageText() {
          "\n"
          "TARQ: interactive root-locus calculator and plotter. Every run starts from\n"
          "the same defaults; a transfer-function FILE is read first, as the File menu\n"
-         "reads it.\n"
+         "reads it. The plot options --grid, --zeta, --overshoot, --settling, --wn,\n"
+         "--sample-time and --mark (below) draw over the interactive plot too:\n"
+         "  " +
+         BuildName +
+         " --grid --zeta 0.5 LEAD.XFR\n"
          "\n" +
          BatchUsage() +
          "\n"

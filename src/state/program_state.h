@@ -12,6 +12,7 @@
 #include "numeric/locus.h"
 #include "numeric/random.h"
 #include "numeric/transfer_function.h"
+#include "state/design_view.h"
 
 namespace tarq {
 
@@ -53,6 +54,10 @@ struct ProgramState {
   std::string TfFileMask = "*.XFR";
   std::string TfFileName;
   std::string TfFileExt = "XFR";
+
+  // The design options' drawing over the plot; kept from the command line
+  // through the whole run.
+  DesignView View;
 };
 
 // Settings, RootSeed and the two flags to their start-up values.

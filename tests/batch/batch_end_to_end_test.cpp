@@ -373,3 +373,123 @@ TEST(BatchEndToEnd, ReplacesTargetsAndWritesStandardOutput) {
 
 }  // namespace
 }  // namespace tarq::test
+
+namespace tarq::test {
+namespace {
+
+// The design options through the real binary: the report's sections, the
+// JSON's members, the step response as CSV, and the gain limit chosen.
+TEST(BatchDesign, ReportJsonAndStepCsv) {
+  TempDir dir;
+  dir.Put("TYPE1.XFR", Example("TYPE1.XFR"));
+  BatchRun b = RunBinary(dir,
+                         "--batch TYPE1.XFR --zeta 0.5 --step 1 --report --json t.json "
+                         "--step-csv step.csv");
+  ASSERT_EQ(b.Exit, 0) << b.Err;
+  EXPECT_NE(b.Out.find("Requirements: zeta >= 0.5 (overshoot <= 16.3034 %)\n"
+                       "  boundary crossings:\n"
+                       "    zeta boundary at s = -0.333333 + j0.57735 (and its mirror image)"
+                       "  at k = 1.03704\n"
+                       "  met by every closed-loop pole: k between 0 and 1.03704\n"),
+            std::string::npos)
+      << b.Out;
+  EXPECT_NE(b.Out.find("Step response at k = 1 (unity feedback)"), std::string::npos) << b.Out;
+  EXPECT_NE(b.Out.find("final value 1, steady-state error 0\n"), std::string::npos) << b.Out;
+  const std::string json = dir.Get("t.json");
+  EXPECT_NE(json.find("\"requirements\": {\"zeta\": 0.5, \"overshoot_percent\": null"),
+            std::string::npos);
+  EXPECT_NE(json.find("\"meets_all_poles\": [[0, 1.037037037037037"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"step\": {\"gain\": 1, \"outcome\": \"settles\""), std::string::npos);
+  const std::string csv = dir.Get("step.csv");
+  ASSERT_EQ(csv.rfind("t,y\n0,0\n", 0), 0u) << csv.substr(0, 40);
+  // Every line a time and a value; the last near the final value 1.
+  std::istringstream lines(csv);
+  std::string line, last;
+  int count = 0;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    ++count;
+    last = line;
+  }
+  EXPECT_GT(count, 1000);
+  EXPECT_LE(count, 10000);
+  EXPECT_NEAR(std::stod(last.substr(last.find(',') + 1)), 1, 0.02);
+
+  // Without the options the report is the same as before them.
+  BatchRun plain = RunBinary(dir, "--batch TYPE1.XFR");
+  ASSERT_EQ(plain.Exit, 0);
+  EXPECT_EQ(plain.Out.find("Requirements"), std::string::npos);
+  EXPECT_EQ(b.Out.substr(0, plain.Out.size()), plain.Out);
+}
+
+// The grid, the boundaries and the marks are drawn into the pictures only
+// when asked for: the plain pictures are those of a run without the
+// design options.
+TEST(BatchDesign, OverlayOnlyInThePicturesThatAskForIt) {
+  TempDir dir;
+  dir.Put("LEAD.XFR", Example("LEAD.XFR"));
+  ASSERT_EQ(RunBinary(dir, "--batch LEAD.XFR --png a.png --svg a.svg").Exit, 0);
+  ASSERT_EQ(RunBinary(dir, "--batch LEAD.XFR --step 20 --png b.png --svg b.svg").Exit, 0);
+  BatchRun over =
+      RunBinary(dir, "--batch LEAD.XFR --grid --zeta 0.5 --mark 20 --png c.png --svg c.svg");
+  ASSERT_EQ(over.Exit, 0) << over.Err;
+  EXPECT_EQ(dir.Get("a.png"), dir.Get("b.png"));
+  EXPECT_EQ(dir.Get("a.svg"), dir.Get("b.svg"));
+  EXPECT_NE(dir.Get("a.png"), dir.Get("c.png"));
+  const std::string plain = dir.Get("a.svg"), drawn = dir.Get("c.svg");
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_GT(count(drawn, "stroke-dasharray"), count(plain, "stroke-dasharray") + 20);
+  EXPECT_GT(count(drawn, "<line"), count(plain, "<line") + 20);
+}
+
+TEST(BatchDesign, GainAutoAndUnmetRequirement) {
+  TempDir dir;
+  // 1/(s+1)^10 with a gain limit of 1e-9 in its file.
+  std::string file = " 0\r\n 1\r\n 10\r\n";
+  const int binomial[] = {1, 10, 45, 120, 210, 252, 210, 120, 45, 10, 1};
+  for (int c : binomial) {
+    file += ' ';
+    file += std::to_string(c);
+    file += "\r\n";
+  }
+  file += " 1E-9\r\n";
+  dir.Put("TEN.XFR", file);
+  BatchRun b = RunBinary(dir, "--batch TEN.XFR --gain auto --json -");
+  ASSERT_EQ(b.Exit, 0) << b.Err;
+  EXPECT_NE(b.Out.find("\"gain_limit\": 500"), std::string::npos) << b.Out.substr(0, 300);
+  EXPECT_NE(b.Out.find("\"gain_auto\": {\"limit\": 500, \"why\": \"twice the largest critical "
+                       "gain, 203.148 at an imaginary-axis crossing\""),
+            std::string::npos);
+  EXPECT_NE(b.Out.find("\"boundary\": \"stability\", \"at\": [0, 0.3249196962329"),
+            std::string::npos);
+  EXPECT_NE(b.Out.find("\"gain\": 1.65172"), std::string::npos);
+
+  dir.Put("TYPE1.XFR", Example("TYPE1.XFR"));
+  BatchRun none = RunBinary(dir, "--batch TYPE1.XFR --settling 1 --step 10");
+  ASSERT_EQ(none.Exit, 0) << none.Err;
+  EXPECT_NE(none.Out.find("  no gain in 0..20 meets settling time <= 1 (Re s <= -4)\n"),
+            std::string::npos)
+      << none.Out;
+  EXPECT_NE(none.Out.find(":\n  unstable\n"), std::string::npos) << none.Out;
+  EXPECT_EQ(none.Out.find("final value"), std::string::npos);
+
+  BatchRun delayed = RunBinary(dir, "--batch TYPE1.XFR --delay 0.1,2 --json -");
+  ASSERT_EQ(delayed.Exit, 0) << delayed.Err;
+  EXPECT_NE(delayed.Out.find("\"denominator\": [0, 2, 3.1, 1.151666666666666"), std::string::npos)
+      << delayed.Out.substr(0, 300);
+  EXPECT_NE(delayed.Out.find("\"delay\": {\"time\": 0.1, \"order\": 2"), std::string::npos);
+
+  BatchRun usage = RunBinary(dir, "--batch TYPE1.XFR --unit-circle --zeta 0.5");
+  EXPECT_EQ(usage.Exit, 2);
+  EXPECT_EQ(usage.Err, std::string(BuildName) +
+                           ": --zeta: a z-plane system (--unit-circle) needs --sample-time "
+                           "(try --help)\n");
+}
+
+}  // namespace
+}  // namespace tarq::test

@@ -108,6 +108,71 @@ TEST(BatchOptions, Points) {
   for (auto [text, want] : cases) EXPECT_EQ(ParsePoint(text), want) << "'" << text << "'";
 }
 
+TEST(DesignOptions, Values) {
+  BatchParse p = ParseBatchOptions(
+      Args("--batch a --overshoot 16.303353482158046 --settling=4 --wn 2 --step 1.5 "
+           "--step-csv s.csv --gain auto --delay 0.2,5"));
+  ASSERT_TRUE(p.Options) << p.Error;
+  const DesignRequest& d = p.Options->Design;
+  EXPECT_NEAR(*d.Req.Zeta, 0.5, 1e-12);
+  EXPECT_NEAR(*d.Req.Overshoot, 16.303353482158046, 1e-12);
+  EXPECT_EQ(d.Req.SettlingTime, Float(4));
+  EXPECT_EQ(d.Req.Wn, Float(2));
+  EXPECT_FALSE(d.Req.SampleTime);
+  EXPECT_EQ(d.StepGain, Float(3) / 2);
+  EXPECT_EQ(p.Options->StepCsv, "s.csv");
+  EXPECT_TRUE(d.AutoGain);
+  EXPECT_FALSE(p.Options->Gain);
+  EXPECT_EQ(d.Delay, Float(2) / 10);
+  EXPECT_EQ(d.DelayOrder, 5);
+  EXPECT_FALSE(p.Options->Report) << "--step-csv is an output";
+
+  BatchParse z = ParseBatchOptions(Args("--batch a --zeta 0.7 --sample-time 0.1 --delay 1"));
+  EXPECT_EQ(z.Error, "--delay: a delay is for continuous systems only");
+  z = ParseBatchOptions(Args("--batch a --zeta 0.7 --sample-time 0.1"));
+  ASSERT_TRUE(z.Options) << z.Error;
+  EXPECT_EQ(z.Options->Design.Req.Zeta, Float(7) / 10);
+  EXPECT_EQ(z.Options->Design.Req.SampleTime, Float(1) / 10);
+  EXPECT_EQ(ParseBatchOptions(Args("--batch a --delay 1")).Options->Design.DelayOrder, 3);
+}
+
+TEST(DesignOptions, RefusalsNameTheOption) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--zeta 0", "--zeta: '0' is not in (0, 1)"},
+      {"--zeta 1", "--zeta: '1' is not in (0, 1)"},
+      {"--zeta 0.999", ""},
+      {"--zeta nan", "--zeta: 'nan' is not in (0, 1)"},
+      {"--overshoot 0", "--overshoot: '0' is not in (0, 100)"},
+      {"--overshoot 100", "--overshoot: '100' is not in (0, 100)"},
+      {"--overshoot 99.9", ""},
+      {"--zeta 0.5 --overshoot 5", "--overshoot: give --zeta or --overshoot, once"},
+      {"--settling 0", "--settling: '0' is not a positive number"},
+      {"--settling -1", "--settling: '-1' is not a positive number"},
+      {"--wn inf", "--wn: 'inf' is not a positive number"},
+      {"--sample-time -0", "--sample-time: '-0' is not a positive number"},
+      {"--delay 0", "--delay: '0' is not a positive number"},
+      {"--delay 1,0", "--delay: the order '0' is not a whole number in 1..10"},
+      {"--delay 1,11", "--delay: the order '11' is not a whole number in 1..10"},
+      {"--delay 1,2.5", "--delay: the order '2.5' is not a whole number in 1..10"},
+      {"--delay 1,10", ""},
+      {"--step", "--step needs a value"},
+      {"--step -1", "--step: '-1' is not a gain of 0 or more"},
+      {"--step 0", ""},
+      {"--step-csv x", "--step-csv: needs --step K"},
+      {"--unit-circle --zeta 0.5", "--zeta: a z-plane system (--unit-circle) needs --sample-time"},
+      {"--unit-circle --overshoot 5",
+       "--overshoot: a z-plane system (--unit-circle) needs --sample-time"},
+      {"--unit-circle --wn 1", "--wn: a z-plane system (--unit-circle) needs --sample-time"},
+      {"--unit-circle --settling 1 --sample-time 0.1", ""},
+      {"--gain autox", "--gain: 'autox' is not a number"},
+  };
+  for (auto [line, error] : cases) {
+    BatchParse p = ParseBatchOptions(Args(std::string("--batch a ") + line));
+    EXPECT_EQ(p.Error, error) << line;
+    EXPECT_EQ(p.Options.has_value(), *error == '\0') << line;
+  }
+}
+
 TEST(FigureOptions, ValuesAndDefaults) {
   BatchParse p = ParseBatchOptions(
       Args("--batch a.XFR --figure f.png --figure=g.SVG --figure h.pdf --title Lead --size 5x3.5 "

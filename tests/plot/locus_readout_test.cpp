@@ -55,21 +55,35 @@ TEST(LocusReadout, TheReadingsOnABranchOnAPoleAndOffTheLocus) {
   EXPECT_EQ(DescribeOffLocus({-2, 0}, zero.Tf), "s = -2  off the locus: k = inf");
 }
 
-TEST(LocusReadout, FindsThePointOfTheTableUnderThePointer) {
-  // G = 1/(s^2 + 2s), the table filled from the exact roots.
+constexpr int kRows = 20;
+
+// G = 1/(s^2 + 2s) with K = 10, the table of 20 rows filled from the exact
+// roots.
+ProgramState SecondOrderTable() {
   ProgramState s = test::Defined({1}, {0, 2, 1}, 10);
-  const int rows = 20;
-  s.Set.NumberOfLoci = rows;
+  s.Set.NumberOfLoci = kRows;
   s.LociValid = true;
   s.Result.BranchCount = 2;
-  for (int i = 0; i <= rows; ++i) {
-    const Float k = ScheduledGain(s.GainLimit, s.Set.GainExponent, i, rows);
+  for (int i = 0; i <= kRows; ++i) {
+    const Float k = ScheduledGain(s.GainLimit, s.Set.GainExponent, i, kRows);
     const Float d = 1 - k;
     s.Result.Rows[i][1] = d >= 0 ? Complex{-1 + std::sqrt(d), 0} : Complex{-1, std::sqrt(-d)};
     s.Result.Rows[i][2] = d >= 0 ? Complex{-1 - std::sqrt(d), 0} : Complex{-1, -std::sqrt(-d)};
   }
+  return s;
+}
+
+// 100 pixels a unit across, 50 up, the origin at (320, 240).
+PlotWindow TableWindow() {
   PlotWindow w;
   w.ScaleX = 100, w.OffsetX = 320, w.ScaleY = -50, w.OffsetY = 240;
+  return w;
+}
+
+TEST(LocusReadout, FindsThePointOfTheTableUnderThePointer) {
+  const ProgramState s = SecondOrderTable();
+  const PlotWindow w = TableWindow();
+  const int rows = kRows;
   LocusReadout readout(s, w);
   ASSERT_EQ(readout.Points().size(), 2u * (rows + 1));
 
@@ -82,6 +96,30 @@ TEST(LocusReadout, FindsThePointOfTheTableUnderThePointer) {
   // pole there.
   EXPECT_EQ(readout.Describe(20, 190, 5),
             "s = -3 + j1  off the locus: k = 4.472, misses by 116.6 deg");
+}
+
+// A click that pins a locus point adds the closed loop's step at its gain:
+// 10/(s^2 + 2s + 10) overshoots 100 exp(-pi/3) = 35.09 %; the same gain on
+// 1/(s(s+1)(s+2)) is unstable. A pole adds nothing.
+TEST(LocusReadout, APinAddsTheStepAtItsGain) {
+  ProgramState s = SecondOrderTable();
+  const PlotWindow w = TableWindow();
+  const LocusReadout readout(s, w);
+  const std::string note = readout.PinNote(222, 92, 5);
+  ASSERT_EQ(note.rfind("  step: overshoot 35.09 %, settling ", 0), 0u) << note;
+  const Float settling = std::stod(note.substr(note.rfind(' ') + 1));
+  EXPECT_GT(settling, 3);
+  EXPECT_LT(settling, 4.5);
+  EXPECT_EQ(readout.PinNote(321, 239, 5), "");
+
+  PointerReading reading;
+  reading.SetReadout(&readout);
+  EXPECT_EQ(reading.Pointer(222, 92, 5, true),
+            "k = 10  s = -1 +/- j3  zeta = 0.3162  wn = 3.162 [pinned]" + note);
+  EXPECT_EQ(reading.Pointer(321, 239, 5, false), std::nullopt);
+
+  s.Tf = test::Defined({1}, {0, 2, 3, 1}, 10).Tf;
+  EXPECT_EQ(LocusReadout(s, w).PinNote(222, 92, 5), "  step: unstable");
 }
 
 }  // namespace
