@@ -67,18 +67,30 @@ struct Horner {
 template <class T>
 using Sizes = std::array<T, MaxOrder + 1>;
 
+// Evaluate at the N points z[0..N-1] side by side, each with the
+// operations it has alone (one point's chain of dependent steps leaves
+// most of the arithmetic units idle).
+template <class T, int N>
+void EvaluateAt(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size, int m,
+                const Z<T>* z, Horner<T>* out) {
+  Z<T> p[N], dp[N];
+  T r[N], bound[N];
+  for (int l = 0; l < N; ++l) p[l] = a[m], dp[l] = {}, r[l] = Abs(z[l]), bound[l] = size[m];
+  for (int i = m - 1; i >= 0; --i)
+    for (int l = 0; l < N; ++l) {
+      dp[l] = dp[l] * z[l] + p[l];
+      p[l] = p[l] * z[l] + a[i];
+      bound[l] = bound[l] * r[l] + size[i];
+    }
+  for (int l = 0; l < N; ++l) out[l] = {p[l], dp[l], bound[l]};
+}
+
 template <class T>
 Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size, int m,
                    Z<T> z) {
-  Z<T> p = a[m], dp{};
-  const T r = Abs(z);
-  T bound = size[m];
-  for (int i = m - 1; i >= 0; --i) {
-    dp = dp * z + p;
-    p = p * z + a[i];
-    bound = bound * r + size[i];
-  }
-  return {p, dp, bound};
+  Horner<T> h;
+  EvaluateAt<T, 1>(a, size, m, &z, &h);
+  return h;
 }
 
 // The value and bound of Evaluate alone, computed as it computes them, for
@@ -128,11 +140,24 @@ bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<
   const T scale = std::pow(size[0] / size[m], T(1) / static_cast<T>(m));
   const Z<T> nudge{scale * eps * 1024 + eps, scale * eps * 512 + eps};
   std::array<bool, MaxOrder + 1> done{};
+  std::array<Horner<T>, MaxOrder + 1> value;
   for (int iteration = 0; iteration < iterations; ++iteration) {
+    // A root's value depends on that root alone, which only its own update
+    // moves: the sweep's values are all taken first, four roots at a time.
+    std::array<int, MaxOrder + 1> going{};
+    std::array<Z<T>, MaxOrder + 1> at{};
+    int count = 0;
+    for (int k = 0; k < m; ++k)
+      if (!done[k]) going[count] = k, at[count++] = z[k];
+    std::array<Horner<T>, MaxOrder + 1> found;
+    int j = 0;
+    for (; j + 4 <= count; j += 4) EvaluateAt<T, 4>(a, size, m, &at[j], &found[j]);
+    for (; j < count; ++j) found[j] = Evaluate(a, size, m, at[j]);
+    for (j = 0; j < count; ++j) value[going[j]] = found[j];
     bool all = true;
     for (int k = 0; k < m; ++k) {
       if (done[k]) continue;
-      const Horner<T> h = Evaluate(a, size, m, z[k]);
+      const Horner<T>& h = value[k];
       if (!std::isfinite(h.bound)) return false;
       error[k] = Abs(h.p) + 4 * eps * h.bound;
       const T limit = 8 * eps * h.bound;
@@ -240,42 +265,68 @@ struct Accurate {
 };
 // `sizes` holds |a_i|. With Fused, the products' rounding errors come from
 // fused multiply-adds (exact, and a few instructions instead of Dekker's
-// splitting); the caller makes sure the machine has them.
+// splitting); the caller makes sure the machine has them. The scheme runs
+// at N points z[0..N-1] side by side, each with the operations it has
+// alone: one point's chain of dependent steps leaves most of the
+// machine's arithmetic units idle, N of them fill it.
+template <bool Fused, int N>
+[[gnu::always_inline]] inline void CompensatedHornerAt(const Coefficients<Float>& a,
+                                                       const Sizes<Derivative>& sizes, int m,
+                                                       const Z<Float>* z, Accurate* out) {
+  using T = Float;
+  using D = Derivative;
+  Pair<T> zr[N], zi[N];
+  Z<D> zd[N];
+  D r[N];
+  Z<T> p[N], error[N];
+  Z<D> dp[N], half2[N];
+  D dpBound[N], size[N];
+  for (int l = 0; l < N; ++l) {
+    zr[l] = Split(z[l].re), zi[l] = Split(z[l].im);
+    zd[l] = {static_cast<D>(z[l].re), static_cast<D>(z[l].im)};
+    r[l] = Abs(zd[l]);
+    p[l] = a[m], error[l] = {}, dp[l] = {}, half2[l] = {};
+    dpBound[l] = 0, size[l] = sizes[m];
+  }
+  for (int i = m - 1; i >= 0; --i) {
+    for (int l = 0; l < N; ++l) {
+      half2[l] = half2[l] * zd[l] + dp[l];
+      dp[l] = dp[l] * zd[l] + Z<D>{static_cast<D>(p[l].re), static_cast<D>(p[l].im)};
+      dpBound[l] = dpBound[l] * r[l] + size[l];
+      size[l] = size[l] * r[l] + sizes[i];
+      const Z<T> x = p[l], y = z[l];
+      Pair<T> p1, p2, p3, p4;
+      if constexpr (Fused) {
+        p1 = {x.re * y.re, 0}, p2 = {x.im * y.im, 0}, p3 = {x.re * y.im, 0}, p4 = {x.im * y.re, 0};
+        p1.lo = std::fma(x.re, y.re, -p1.hi), p2.lo = std::fma(x.im, y.im, -p2.hi);
+        p3.lo = std::fma(x.re, y.im, -p3.hi), p4.lo = std::fma(x.im, y.re, -p4.hi);
+      } else {
+        const Pair<T> pr = Split(x.re), pi = Split(x.im);
+        p1 = TwoProduct(x.re, pr, y.re, zr[l]), p2 = TwoProduct(x.im, pi, y.im, zi[l]);
+        p3 = TwoProduct(x.re, pr, y.im, zi[l]), p4 = TwoProduct(x.im, pi, y.re, zr[l]);
+      }
+      const Pair<T> s1 = TwoSum(p1.hi, -p2.hi), s2 = TwoSum(p3.hi, p4.hi);
+      const Pair<T> t1 = TwoSum(s1.hi, a[i].re), t2 = TwoSum(s2.hi, a[i].im);
+      const Z<T> local{p1.lo - p2.lo + s1.lo + t1.lo, p3.lo + p4.lo + s2.lo + t2.lo};
+      error[l] = error[l] * y + local;
+      p[l] = {t1.hi, t2.hi};
+    }
+  }
+  constexpr D eps = std::numeric_limits<D>::epsilon();
+  for (int l = 0; l < N; ++l)
+    out[l] = {p[l] + error[l],
+              {dp[l].re, dp[l].im},
+              {half2[l].re, half2[l].im},
+              4 * static_cast<D>(m) * eps * dpBound[l],
+              size[l]};
+}
+
 template <bool Fused>
 inline Accurate CompensatedHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes,
                                   int m, Z<Float> z) {
-  using T = Float;
-  using D = Derivative;
-  const Pair<T> zr = Split(z.re), zi = Split(z.im);
-  const Z<D> zd{static_cast<D>(z.re), static_cast<D>(z.im)};
-  const D r = Abs(zd);
-  Z<T> p = a[m], error{};
-  Z<D> dp{}, half2{};
-  D dpBound = 0, size = sizes[m];
-  for (int i = m - 1; i >= 0; --i) {
-    half2 = half2 * zd + dp;
-    dp = dp * zd + Z<D>{static_cast<D>(p.re), static_cast<D>(p.im)};
-    dpBound = dpBound * r + size;
-    size = size * r + sizes[i];
-    Pair<T> p1, p2, p3, p4;
-    if constexpr (Fused) {
-      p1 = {p.re * z.re, 0}, p2 = {p.im * z.im, 0}, p3 = {p.re * z.im, 0}, p4 = {p.im * z.re, 0};
-      p1.lo = std::fma(p.re, z.re, -p1.hi), p2.lo = std::fma(p.im, z.im, -p2.hi);
-      p3.lo = std::fma(p.re, z.im, -p3.hi), p4.lo = std::fma(p.im, z.re, -p4.hi);
-    } else {
-      const Pair<T> pr = Split(p.re), pi = Split(p.im);
-      p1 = TwoProduct(p.re, pr, z.re, zr), p2 = TwoProduct(p.im, pi, z.im, zi);
-      p3 = TwoProduct(p.re, pr, z.im, zi), p4 = TwoProduct(p.im, pi, z.re, zr);
-    }
-    const Pair<T> s1 = TwoSum(p1.hi, -p2.hi), s2 = TwoSum(p3.hi, p4.hi);
-    const Pair<T> t1 = TwoSum(s1.hi, a[i].re), t2 = TwoSum(s2.hi, a[i].im);
-    const Z<T> local{p1.lo - p2.lo + s1.lo + t1.lo, p3.lo + p4.lo + s2.lo + t2.lo};
-    error = error * z + local;
-    p = {t1.hi, t2.hi};
-  }
-  constexpr D eps = std::numeric_limits<D>::epsilon();
-  return {
-      p + error, {dp.re, dp.im}, {half2.re, half2.im}, 4 * static_cast<D>(m) * eps * dpBound, size};
+  Accurate h;
+  CompensatedHornerAt<Fused, 1>(a, sizes, m, &z, &h);
+  return h;
 }
 
 // The extended build's coefficients and point as pairs of doubles (a long
@@ -365,12 +416,27 @@ inline bool DoubleDoubleHorner(const AccuratePoly& q, int m, Z<Float> z, Fma fma
   return true;
 }
 
+// The fused forms of several points at once are not vectorized by GCC: its
+// vector forms fuse the multiply-adds otherwise than its one-point code
+// does, and each point's value must be the bits it has alone.
+#if defined(__clang__)
+#define TARQ_FUSED_POINTS __attribute__((target("fma")))
+#else
+#define TARQ_FUSED_POINTS __attribute__((target("fma"), optimize("no-tree-vectorize")))
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 // The fused forms, compiled for machines with FMA; chosen at run time.
 __attribute__((target("fma"))) Accurate FusedCompensatedHorner(const Coefficients<Float>& a,
                                                                const Sizes<Derivative>& sizes,
                                                                int m, Z<Float> z) {
   return CompensatedHorner<true>(a, sizes, m, z);
+}
+// Four points at once.
+TARQ_FUSED_POINTS void FusedCompensatedHorner4(const Coefficients<Float>& a,
+                                               const Sizes<Derivative>& sizes, int m,
+                                               const Z<Float>* z, Accurate* out) {
+  CompensatedHornerAt<true, 4>(a, sizes, m, z, out);
 }
 __attribute__((target("fma"))) bool FusedDoubleDoubleHorner(const AccuratePoly& q, int m,
                                                             Z<Float> z, Accurate& out) {
@@ -386,6 +452,10 @@ bool MachineHasFma() {
 Accurate FusedCompensatedHorner(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
                                 Z<Float> z) {
   return CompensatedHorner<false>(a, sizes, m, z);
+}
+void FusedCompensatedHorner4(const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m,
+                             const Z<Float>* z, Accurate* out) {
+  CompensatedHornerAt<false, 4>(a, sizes, m, z, out);
 }
 bool FusedDoubleDoubleHorner(const AccuratePoly&, int, Z<Float>, Accurate&) { return false; }
 std::atomic<bool> fusedAllowed{true};
@@ -404,6 +474,16 @@ Accurate EvaluateCompensated(const AccuratePoly& q, int m, Z<Float> z) {
   return CompensatedHorner<false>(q.a, q.sizes, m, z);
 }
 
+// EvaluateCompensated at z[0..count-1], each value to the bit as alone;
+// where the machine's fused scheme serves, four points run side by side.
+void EvaluateCompensated(const AccuratePoly& q, int m, const Z<Float>* z, int count,
+                         Accurate* out) {
+  int k = 0;
+  if (std::is_same_v<Float, double> && MachineHasFma())
+    for (; k + 4 <= count; k += 4) FusedCompensatedHorner4(q.a, q.sizes, m, z + k, out + k);
+  for (; k < count; ++k) out[k] = EvaluateCompensated(q, m, z[k]);
+}
+
 // True when a step of squared size `size` from the value h is predicted to
 // leave an error below the precision of Float at z: the prediction counts
 // the quadratic term |p''/2p'| |dz|^2 and the relative error of p' times
@@ -414,30 +494,61 @@ bool StepIsLast(const Accurate& h, Wide size, Z<Float> z) {
   return rate <= Wide(0.1) && rate * rate * size <= eps * eps * Norm(z);
 }
 
-// Newton steps in Float on the accurately evaluated polynomial, each
-// shorter than half the way to the nearest other root, while they make the
-// value smaller: with the value good to twice the precision of Float, the
-// root ends within rounding of the exact one. A step whose predicted error
-// is below the precision of Float (StepIsLast) is the last and taken
-// without a check. A root that no step improves keeps its value.
-void Polish(const AccuratePoly& q, int m, Z<Float>& z, Float nearest) {
+// Newton steps in Float on the accurately evaluated polynomial, for each
+// root z[k] marked in `which`, each shorter than half the way to its
+// nearest other root (nearest[k]), while they make the value smaller: with
+// the value good to twice the precision of Float, the root ends within
+// rounding of the exact one. A step whose predicted error is below the
+// precision of Float (StepIsLast) is the last and taken without a check. A
+// root that no step improves keeps its value. The roots' steps are
+// independent: each round evaluates all the roots still going together,
+// each value to the bit as alone.
+void PolishAll(const AccuratePoly& q, int m, Roots<Float>& z, const Sizes<Float>& nearest,
+               const std::array<bool, MaxOrder + 1>& which) {
   constexpr int Steps = 6;
-  Accurate h = EvaluateCompensated(q, m, z);
-  for (int step = 0; step < Steps && Norm(h.p) > 0; ++step) {
-    const Z<Wide> dzw = Divide(Z<Wide>{h.p.re, h.p.im}, h.dp);
-    const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
-    const Wide size = Norm(dzw);
-    if (!Finite(dz) || 4 * size >= Wide(nearest) * nearest) return;
-    if (StepIsLast(h, size, z)) {
-      z = z - dz;
-      return;
+  std::array<int, MaxOrder + 1> going{};
+  std::array<Z<Float>, MaxOrder + 1> at{};
+  std::array<Accurate, MaxOrder + 1> h{}, hn{};
+  int count = 0;
+  for (int k = 0; k < m; ++k)
+    if (which[k]) going[count] = k, at[count++] = z[k];
+  EvaluateCompensated(q, m, at.data(), count, h.data());
+  for (int step = 0; step < Steps && count > 0; ++step) {
+    int stepping = 0;
+    for (int j = 0; j < count; ++j) {
+      const int k = going[j];
+      if (!(Norm(h[j].p) > 0)) continue;
+      const Z<Wide> dzw = Divide(Z<Wide>{h[j].p.re, h[j].p.im}, h[j].dp);
+      const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
+      const Wide size = Norm(dzw);
+      if (!Finite(dz) || 4 * size >= Wide(nearest[k]) * nearest[k]) continue;
+      if (StepIsLast(h[j], size, z[k])) {
+        z[k] = z[k] - dz;
+        continue;
+      }
+      going[stepping] = k, h[stepping] = h[j], at[stepping++] = z[k] - dz;
     }
-    const Z<Float> next = z - dz;
-    const Accurate hn = EvaluateCompensated(q, m, next);
-    if (!(Norm(hn.p) < Norm(h.p))) return;
-    z = next;
-    h = hn;
+    count = stepping;
+    EvaluateCompensated(q, m, at.data(), count, hn.data());
+    stepping = 0;
+    for (int j = 0; j < count; ++j) {
+      if (!(Norm(hn[j].p) < Norm(h[j].p))) continue;
+      const int k = going[j];
+      z[k] = at[j];
+      going[stepping] = k, h[stepping++] = hn[j];
+    }
+    count = stepping;
   }
+}
+
+// PolishAll on the one root z.
+void Polish(const AccuratePoly& q, int m, Z<Float>& z, Float nearest) {
+  Roots<Float> roots{};
+  Sizes<Float> reach{};
+  std::array<bool, MaxOrder + 1> which{};
+  roots[0] = z, reach[0] = nearest, which[0] = true;
+  PolishAll(q, m, roots, reach, which);
+  z = roots[0];
 }
 
 // Aberth sweeps over the roots not marked in `done`, each value computed
@@ -537,18 +648,33 @@ bool HasNearPair(const Roots<Wide>& z, int m) {
   return false;
 }
 
+// The squared distances between the roots z[0..m-1], each pair once.
+template <class T>
+using Distances = std::array<Sizes<T>, MaxOrder + 1>;
+template <class T>
+Distances<T> SquaredDistances(int m, const Roots<T>& z) {
+  Distances<T> d;
+  for (int k = 0; k < m; ++k) {
+    d[k][k] = 0;
+    for (int j = k + 1; j < m; ++j) d[k][j] = d[j][k] = Norm(z[k] - z[j]);
+  }
+  return d;
+}
+
 // For each root z[k], the radius of a disc about it that holds a root of
 // the polynomial (leading coefficient `lead`): the bound of the Weierstrass
 // correction, widened by `error` (|p| plus the rounding error of
-// evaluating it). The product of the distances is taken in double, and
-// again in long double where double's range does not hold it.
+// evaluating it). `distance` holds the roots' squared distances. Their
+// product is taken in double, and again in long double where double's
+// range does not hold it.
 template <class T>
-Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Sizes<T>& error) {
+Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Distances<T>& distance,
+                        const Sizes<T>& error) {
   Sizes<T> radius{};
   for (int k = 0; k < m; ++k) {
     double product = static_cast<double>(lead * lead);  // squared
     for (int j = 0; j < m; ++j) {
-      const double d = static_cast<double>(Norm(z[k] - z[j]));
+      const double d = static_cast<double>(distance[k][j]);
       if (j != k && !(d == 0)) product *= d;
     }
     Wide wideProduct = product;
@@ -563,6 +689,10 @@ Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Sizes<T>& err
     radius[k] = std::isfinite(r) ? r : T(0);
   }
   return radius;
+}
+template <class T>
+Sizes<T> InclusionRadii(Wide lead, int m, const Roots<T>& z, const Sizes<T>& error) {
+  return InclusionRadii(lead, m, z, SquaredDistances(m, z), error);
 }
 
 // Roots whose discs (`radius`, from InclusionRadii) overlap are one
@@ -649,6 +779,17 @@ Reduced Reduce(int degree, const ComplexVector& poly) {
 template <class T>
 Z<T> Scaled(const Complex& c, int shift) {
   return {std::ldexp(T(c.Re), shift), std::ldexp(T(c.Im), shift)};
+}
+
+// Scaled<Wide>(c, shift) from x, Scaled<Float> of it: where x's parts came
+// out exactly (normal numbers, or 0 from 0), they are the wider ones too,
+// and the long double ldexp, a library call, is not needed.
+Z<Wide> Widened(Z<Float> x, const Complex& c, int shift) {
+  const auto exact = [](Float scaled, Float part) {
+    return std::isnormal(scaled) || (scaled == 0 && part == 0);
+  };
+  if (exact(x.re, c.Re) && exact(x.im, c.Im)) return {x.re, x.im};
+  return Scaled<Wide>(c, shift);
 }
 
 // Whether a part lies in [2^-300, 2^300] or is 0. Within that range the
@@ -814,7 +955,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     Coefficients<Wide> aw{};
     for (int i = 0; i <= m; ++i) {
       a[i] = Scaled<Float>(poly[low + i], reduced.shift);
-      aw[i] = Scaled<Wide>(poly[low + i], reduced.shift);
+      aw[i] = Widened(a[i], poly[low + i], reduced.shift);
     }
     Sizes<Float> error{};
     if (!PlainAberth(a, m, start, z, error)) return false;
@@ -832,11 +973,12 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     std::array<bool, MaxOrder + 1> isolated{}, clustered{};
     bool crowded = false;
     {
-      const Sizes<Float> radius = InclusionRadii(lead, m, z, error);
+      const Distances<Float> distance = SquaredDistances(m, iterated);
+      const Sizes<Float> radius = InclusionRadii(lead, m, z, distance, error);
       for (int k = 0; k < m; ++k) {
         Float near = std::numeric_limits<Float>::infinity();
         for (int j = 0; j < m; ++j)
-          if (j != k) near = std::min(near, Norm(iterated[k] - iterated[j]));
+          if (j != k) near = std::min(near, distance[k][j]);
         nearest[k] = std::sqrt(near);
         isolated[k] = 4 * radius[k] < nearest[k];
         crowded = crowded || !isolated[k];
@@ -848,8 +990,9 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
         return false;
       clustered = MergeClusters(aw, m, z, InclusionRadii(lead, m, z, error));
     }
-    for (int k = 0; k < m; ++k)
-      if (isolated[k] && !clustered[k]) Polish(accurate, m, z[k], nearest[k]);
+    std::array<bool, MaxOrder + 1> polished{};
+    for (int k = 0; k < m; ++k) polished[k] = isolated[k] && !clustered[k];
+    PolishAll(accurate, m, z, nearest, polished);
   }
 
   ComplexVector found{};
