@@ -67,7 +67,11 @@ function(tarq_add_build name extended)
   target_link_libraries(${name}_platform PUBLIC PkgConfig::PNG)
   target_link_libraries(${name}_export PUBLIC Threads::Threads)
   # The report figure: cairo's surfaces, fontconfig for its font, libpng.
-  target_link_libraries(${name}_figure PUBLIC PkgConfig::CAIRO PkgConfig::FONTCONFIG PkgConfig::PNG)
+  # cairo and fontconfig are loaded with dlopen at the first figure: their
+  # headers only.
+  target_include_directories(${name}_figure SYSTEM PRIVATE ${CAIRO_INCLUDE_DIRS}
+                             ${FONTCONFIG_INCLUDE_DIRS})
+  target_link_libraries(${name}_figure PUBLIC PkgConfig::PNG ${CMAKE_DL_LIBS})
   target_link_libraries(${name}_analysis PUBLIC TarqArb Threads::Threads)
   # The root finder never reads errno; without it sqrt is one instruction.
   # The results are the same to the bit.

@@ -102,12 +102,14 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (!RanToEnd(status)) return report.Fail(kFailed, message);
   if (!message.empty()) report.Note(message);
 
-  LocusRecord results = RecordOf(job, analysis.get());
+  // The rows are checked and their branches numbered (for what shows
+  // them) while the analysis is still being worked out; it joins them after.
+  LocusRecord results = RecordOf(job, LocusAnalysis{});
   const MissingRoots missing = FindMissingRoots(results);
   if (!missing.Failure.empty()) return report.Fail(kFailed, missing.Failure + "; nothing written");
   if (!missing.Note.empty()) report.Note(missing.Note);
-  // The branches are numbered along the locus for what shows them.
   if (o.Csv || o.Json || !o.Figures.Paths.empty()) NumberBranches(results);
+  results.Analysis = analysis.get();
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
   if (o.Design.Any()) {
     FinishDesign(o, job, design);

@@ -68,6 +68,39 @@ std::vector<int> Assign(const std::vector<double>& cost, int n) {
   return columnOf;
 }
 
+// Each row's cheapest column, where those columns are all different and
+// each is cheaper than the row's next by a clear margin; empty otherwise.
+// Every row then costs its least, so any other pairing costs more by at
+// least one margin: this is the one minimum the assignment would find, and
+// the margin (far above the rounding of the assignment's sums) keeps it so
+// in floating point. Rows far apart against their moves, as most neighbouring
+// samples of a locus are, take this path and skip the assignment.
+std::vector<int> NearestPairing(const std::vector<double>& cost, int n) {
+  double largest = 0;
+  for (double c : cost) largest = std::max(largest, c);
+  const double margin = 1e-9 * largest;
+  std::vector<int> columnOf(n, -1);
+  std::vector<bool> taken(n, false);
+  for (int row = 0; row < n; ++row) {
+    const double* costs = &cost[static_cast<std::size_t>(row) * n];
+    int best = 0;
+    double least = costs[0], next = std::numeric_limits<double>::infinity();
+    for (int c = 1; c < n; ++c) {
+      if (costs[c] < least) {
+        next = least;
+        least = costs[c];
+        best = c;
+      } else {
+        next = std::min(next, costs[c]);
+      }
+    }
+    if (taken[best] || (n > 1 && !(next - least > margin))) return {};
+    taken[best] = true;
+    columnOf[row] = best;
+  }
+  return columnOf;
+}
+
 // The size of the roots, so that the costs stay finite at any scale.
 double ScaleOf(const std::vector<std::optional<Complex>>& a,
                const std::vector<std::optional<Complex>>& b) {
@@ -211,7 +244,8 @@ std::vector<int> MinimumCostPairing(const std::vector<std::optional<Complex>>& f
       // roots within the scale cost at most 4, a root at infinity 1e6.
       cost[j * n + l] = std::isfinite(d) ? std::min(d * d, 1e6) : 1e6;
     }
-  std::vector<int> columnOf = Assign(cost, n);
+  std::vector<int> columnOf = NearestPairing(cost, n);
+  if (columnOf.empty()) columnOf = Assign(cost, n);
   columnOf.resize(from.size());
   for (std::size_t j = 0; j < from.size(); ++j)
     if (columnOf[j] >= static_cast<int>(to.size()) || !from[j] || !to[columnOf[j]])

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <png.h>
 
@@ -10,11 +11,116 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include "formats/xml_text.h"
 
 namespace tarq {
+
+namespace {
+
+// cairo and fontconfig are loaded with dlopen when the first figure is
+// laid out or drawn: a run that draws none (the interactive program, a
+// batch run without --figure) never maps them and the dozen libraries
+// they bring (X11, pixman, freetype, ...), which would take about a
+// millisecond of every start. Their headers give each function's type.
+#define TARQ_CAIRO_FUNCTIONS(X)          \
+  X(cairo_arc)                           \
+  X(cairo_clip)                          \
+  X(cairo_close_path)                    \
+  X(cairo_create)                        \
+  X(cairo_debug_reset_static_data)       \
+  X(cairo_destroy)                       \
+  X(cairo_device_to_user)                \
+  X(cairo_fill)                          \
+  X(cairo_font_options_create)           \
+  X(cairo_font_options_destroy)          \
+  X(cairo_font_options_set_hint_metrics) \
+  X(cairo_font_options_set_hint_style)   \
+  X(cairo_image_surface_create)          \
+  X(cairo_image_surface_get_data)        \
+  X(cairo_image_surface_get_height)      \
+  X(cairo_image_surface_get_stride)      \
+  X(cairo_image_surface_get_width)       \
+  X(cairo_line_to)                       \
+  X(cairo_move_to)                       \
+  X(cairo_new_path)                      \
+  X(cairo_paint)                         \
+  X(cairo_pdf_surface_create_for_stream) \
+  X(cairo_pdf_surface_set_metadata)      \
+  X(cairo_rectangle)                     \
+  X(cairo_restore)                       \
+  X(cairo_rotate)                        \
+  X(cairo_save)                          \
+  X(cairo_scale)                         \
+  X(cairo_select_font_face)              \
+  X(cairo_set_dash)                      \
+  X(cairo_set_font_options)              \
+  X(cairo_set_font_size)                 \
+  X(cairo_set_line_cap)                  \
+  X(cairo_set_line_join)                 \
+  X(cairo_set_line_width)                \
+  X(cairo_set_source_rgb)                \
+  X(cairo_set_source_rgba)               \
+  X(cairo_show_text)                     \
+  X(cairo_status)                        \
+  X(cairo_stroke)                        \
+  X(cairo_surface_destroy)               \
+  X(cairo_surface_finish)                \
+  X(cairo_surface_flush)                 \
+  X(cairo_surface_status)                \
+  X(cairo_svg_surface_create_for_stream) \
+  X(cairo_text_extents)                  \
+  X(cairo_translate)                     \
+  X(cairo_user_to_device)
+#define TARQ_FONTCONFIG_FUNCTIONS(X) \
+  X(FcConfigSubstitute)              \
+  X(FcDefaultSubstitute)             \
+  X(FcFini)                          \
+  X(FcFontMatch)                     \
+  X(FcNameParse)                     \
+  X(FcPatternDestroy)                \
+  X(FcPatternGetString)
+
+struct DrawingLibraries {
+#define TARQ_POINTER(name) decltype(&::name) name = nullptr;
+  TARQ_CAIRO_FUNCTIONS(TARQ_POINTER)
+  TARQ_FONTCONFIG_FUNCTIONS(TARQ_POINTER)
+#undef TARQ_POINTER
+  bool Loaded = false;  // every function found
+};
+
+// The functions of `library` named in the list, into `d`; false when the
+// library or one of them is missing.
+template <class Load>
+bool LoadFrom(const char* library, Load load) {
+  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return false;
+  bool all = true;
+  load([&](auto& pointer, const char* name) {
+    pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(dlsym(handle, name));
+    all = all && pointer != nullptr;
+  });
+  return all;  // never closed: the functions are used until the end
+}
+
+// The libraries, loaded at the first call (from any thread).
+const DrawingLibraries& Drawing() {
+  static const DrawingLibraries libraries = [] {
+    DrawingLibraries d;
+#define TARQ_LOAD(name) set(d.name, #name);
+    const bool cairo = LoadFrom("libcairo.so.2", [&](auto set) { TARQ_CAIRO_FUNCTIONS(TARQ_LOAD) });
+    const bool fontconfig =
+        LoadFrom("libfontconfig.so.1", [&](auto set) { TARQ_FONTCONFIG_FUNCTIONS(TARQ_LOAD) });
+#undef TARQ_LOAD
+    d.Loaded = cairo && fontconfig;
+    return d;
+  }();
+  return libraries;
+}
+
+}  // namespace
 
 namespace {
 
@@ -54,23 +160,23 @@ struct PlacedText {
 class Page {
  public:
   Page(cairo_t* cr, FigureFormat format) : cr_(cr), format_(format) {
-    cairo_select_font_face(cr_, FigureFontFace().Family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_NORMAL);
+    Drawing().cairo_select_font_face(cr_, FigureFontFace().Family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                     CAIRO_FONT_WEIGHT_NORMAL);
     // Unhinted metrics, so that text measures the same on every surface
     // and the three formats share one layout.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr_, options);
-    cairo_font_options_destroy(options);
+    cairo_font_options_t* options = Drawing().cairo_font_options_create();
+    Drawing().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    Drawing().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    Drawing().cairo_set_font_options(cr_, options);
+    Drawing().cairo_font_options_destroy(options);
   }
   cairo_t* Cr() const { return cr_; }
   bool Pixels() const { return format_ == FigureFormat::Png; }
 
   double Width(const std::string& text, double size) const {
-    cairo_set_font_size(cr_, size);
+    Drawing().cairo_set_font_size(cr_, size);
     cairo_text_extents_t e;
-    cairo_text_extents(cr_, text.c_str(), &e);
+    Drawing().cairo_text_extents(cr_, text.c_str(), &e);
     return e.x_advance;
   }
 
@@ -84,13 +190,13 @@ class Page {
     }
     const double w = Width(text, size);
     const double shift = align == Anchor::Start ? 0 : align == Anchor::Middle ? w / 2 : w;
-    cairo_save(cr_);
-    cairo_set_source_rgb(cr_, 0, 0, 0);
-    cairo_translate(cr_, x, y);
-    if (vertical) cairo_rotate(cr_, -std::numbers::pi / 2);
-    cairo_move_to(cr_, -shift, 0);
-    cairo_show_text(cr_, text.c_str());
-    cairo_restore(cr_);
+    Drawing().cairo_save(cr_);
+    Drawing().cairo_set_source_rgb(cr_, 0, 0, 0);
+    Drawing().cairo_translate(cr_, x, y);
+    if (vertical) Drawing().cairo_rotate(cr_, -std::numbers::pi / 2);
+    Drawing().cairo_move_to(cr_, -shift, 0);
+    Drawing().cairo_show_text(cr_, text.c_str());
+    Drawing().cairo_restore(cr_);
   }
 
   // The SVG text elements, as the last layer of the drawing.
@@ -123,10 +229,10 @@ class Page {
   FigurePoint Snapped(FigurePoint p) const {
     if (!Pixels()) return p;
     double x = p.X, y = p.Y;
-    cairo_user_to_device(cr_, &x, &y);
+    Drawing().cairo_user_to_device(cr_, &x, &y);
     x = std::floor(x) + 0.5;
     y = std::floor(y) + 0.5;
-    cairo_device_to_user(cr_, &x, &y);
+    Drawing().cairo_device_to_user(cr_, &x, &y);
     return {x, y};
   }
 
@@ -136,7 +242,7 @@ class Page {
   std::vector<PlacedText> texts_;
 };
 
-void SetColour(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.R, c.G, c.B); }
+void SetColour(cairo_t* cr, Colour c) { Drawing().cairo_set_source_rgb(cr, c.R, c.G, c.B); }
 
 // The legend's entries, in the order they are listed.
 struct LegendEntry {
@@ -290,63 +396,63 @@ FigureLayout LayOut(const FigureModel& m, const Page& page) {
 
 void Polyline(cairo_t* cr, const FigureLayout& l, const std::vector<FigurePoint>& points,
               bool closed) {
-  cairo_new_path(cr);
+  Drawing().cairo_new_path(cr);
   for (std::size_t i = 0; i < points.size(); ++i) {
     const FigurePoint p = l.ToPage(points[i]);
     if (i == 0)
-      cairo_move_to(cr, p.X, p.Y);
+      Drawing().cairo_move_to(cr, p.X, p.Y);
     else
-      cairo_line_to(cr, p.X, p.Y);
+      Drawing().cairo_line_to(cr, p.X, p.Y);
   }
-  if (closed) cairo_close_path(cr);
+  if (closed) Drawing().cairo_close_path(cr);
 }
 
 void Dashes(cairo_t* cr, LegendEntry::Key key) {
   static const double dashed[] = {4.5, 3}, dotted[] = {0.1, 2.4};
-  if (key == LegendEntry::Key::Dashed) cairo_set_dash(cr, dashed, 2, 0);
+  if (key == LegendEntry::Key::Dashed) Drawing().cairo_set_dash(cr, dashed, 2, 0);
   if (key == LegendEntry::Key::Dotted) {
-    cairo_set_dash(cr, dotted, 2, 0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    Drawing().cairo_set_dash(cr, dotted, 2, 0);
+    Drawing().cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   }
 }
 
 void Marker(cairo_t* cr, LegendEntry::Key key, FigurePoint c, double scale = 1) {
   using Key = LegendEntry::Key;
-  cairo_new_path(cr);
+  Drawing().cairo_new_path(cr);
   switch (key) {
     case Key::Cross: {
       const double h = 3.6 * scale;
-      cairo_set_line_width(cr, 1.3);
-      cairo_move_to(cr, c.X - h, c.Y - h);
-      cairo_line_to(cr, c.X + h, c.Y + h);
-      cairo_move_to(cr, c.X - h, c.Y + h);
-      cairo_line_to(cr, c.X + h, c.Y - h);
-      cairo_stroke(cr);
+      Drawing().cairo_set_line_width(cr, 1.3);
+      Drawing().cairo_move_to(cr, c.X - h, c.Y - h);
+      Drawing().cairo_line_to(cr, c.X + h, c.Y + h);
+      Drawing().cairo_move_to(cr, c.X - h, c.Y + h);
+      Drawing().cairo_line_to(cr, c.X + h, c.Y - h);
+      Drawing().cairo_stroke(cr);
       break;
     }
     case Key::Circle:
-      cairo_set_line_width(cr, 1.2);
-      cairo_arc(cr, c.X, c.Y, 3.6 * scale, 0, 2 * std::numbers::pi);
-      cairo_stroke(cr);
+      Drawing().cairo_set_line_width(cr, 1.2);
+      Drawing().cairo_arc(cr, c.X, c.Y, 3.6 * scale, 0, 2 * std::numbers::pi);
+      Drawing().cairo_stroke(cr);
       break;
     case Key::Diamond: {
       const double h = 3.2 * scale;
-      cairo_move_to(cr, c.X, c.Y - h);
-      cairo_line_to(cr, c.X + h, c.Y);
-      cairo_line_to(cr, c.X, c.Y + h);
-      cairo_line_to(cr, c.X - h, c.Y);
-      cairo_close_path(cr);
-      cairo_fill(cr);
+      Drawing().cairo_move_to(cr, c.X, c.Y - h);
+      Drawing().cairo_line_to(cr, c.X + h, c.Y);
+      Drawing().cairo_line_to(cr, c.X, c.Y + h);
+      Drawing().cairo_line_to(cr, c.X - h, c.Y);
+      Drawing().cairo_close_path(cr);
+      Drawing().cairo_fill(cr);
       break;
     }
     case Key::Dot:
-      cairo_arc(cr, c.X, c.Y, 2.4 * scale, 0, 2 * std::numbers::pi);
-      cairo_fill(cr);
+      Drawing().cairo_arc(cr, c.X, c.Y, 2.4 * scale, 0, 2 * std::numbers::pi);
+      Drawing().cairo_fill(cr);
       break;
     case Key::Square: {
       const double h = 2.6 * scale;
-      cairo_rectangle(cr, c.X - h, c.Y - h, 2 * h, 2 * h);
-      cairo_fill(cr);
+      Drawing().cairo_rectangle(cr, c.X - h, c.Y - h, 2 * h, 2 * h);
+      Drawing().cairo_fill(cr);
       break;
     }
     default:
@@ -360,34 +466,34 @@ void DrawOverlays(Page& page, const FigureLayout& l, const std::vector<FigureOve
   if (style == FigureOverlay::Style::Shaded) {
     // The region inside every shaded polygon: each one clips the next.
     bool any = false;
-    cairo_save(cr);
+    Drawing().cairo_save(cr);
     for (const FigureOverlay& o : overlays) {
       if (o.Kind != style) continue;
       Polyline(cr, l, o.Points, true);
-      cairo_clip(cr);
+      Drawing().cairo_clip(cr);
       any = true;
     }
     if (any) {
-      cairo_set_source_rgba(cr, 0.0, 0.45, 0.70, 0.10);
-      cairo_paint(cr);
+      Drawing().cairo_set_source_rgba(cr, 0.0, 0.45, 0.70, 0.10);
+      Drawing().cairo_paint(cr);
     }
-    cairo_restore(cr);
+    Drawing().cairo_restore(cr);
     return;
   }
   for (const FigureOverlay& o : overlays) {
     if (o.Kind != style) continue;
-    cairo_save(cr);
+    Drawing().cairo_save(cr);
     SetColour(cr, kGuideGrey);
     switch (style) {
       case FigureOverlay::Style::Shaded:
         break;  // all of them at once, below
       case FigureOverlay::Style::Dotted:
       case FigureOverlay::Style::Dashed:
-        cairo_set_line_width(cr, style == FigureOverlay::Style::Dotted ? 0.9 : 1.0);
+        Drawing().cairo_set_line_width(cr, style == FigureOverlay::Style::Dotted ? 0.9 : 1.0);
         Dashes(cr, style == FigureOverlay::Style::Dotted ? LegendEntry::Key::Dotted
                                                          : LegendEntry::Key::Dashed);
         Polyline(cr, l, o.Points, o.Closed);
-        cairo_stroke(cr);
+        Drawing().cairo_stroke(cr);
         break;
       case FigureOverlay::Style::Marks:
         SetColour(cr, kBlack);
@@ -395,7 +501,7 @@ void DrawOverlays(Page& page, const FigureLayout& l, const std::vector<FigureOve
           Marker(cr, LegendEntry::Key::Square, page.Snapped(l.ToPage(p)));
         break;
     }
-    cairo_restore(cr);
+    Drawing().cairo_restore(cr);
   }
 }
 
@@ -403,19 +509,19 @@ void DrawOverlays(Page& page, const FigureLayout& l, const std::vector<FigureOve
 // then the marks on top.
 void DrawPlane(Page& page, const FigureModel& m, const FigureLayout& l) {
   cairo_t* cr = page.Cr();
-  cairo_save(cr);
-  cairo_rectangle(cr, l.Left, l.Top, l.Width, l.Height);
-  cairo_clip(cr);
+  Drawing().cairo_save(cr);
+  Drawing().cairo_rectangle(cr, l.Left, l.Top, l.Width, l.Height);
+  Drawing().cairo_clip(cr);
   DrawOverlays(page, l, m.Overlays, FigureOverlay::Style::Shaded);
 
-  cairo_set_line_width(cr, 0.6);
+  Drawing().cairo_set_line_width(cr, 0.6);
   SetColour(cr, kAxisGrey);
   const FigurePoint origin = l.ToPage({0, 0});
-  cairo_move_to(cr, l.Left, origin.Y);
-  cairo_line_to(cr, l.Left + l.Width, origin.Y);
-  cairo_move_to(cr, origin.X, l.Top);
-  cairo_line_to(cr, origin.X, l.Top + l.Height);
-  cairo_stroke(cr);
+  Drawing().cairo_move_to(cr, l.Left, origin.Y);
+  Drawing().cairo_line_to(cr, l.Left + l.Width, origin.Y);
+  Drawing().cairo_move_to(cr, origin.X, l.Top);
+  Drawing().cairo_line_to(cr, origin.X, l.Top + l.Height);
+  Drawing().cairo_stroke(cr);
   if (m.UnitCircle) {
     // The circle as the plane has it, round with equal scales: a polygon
     // of fine chords, which stays cheap however far the circle reaches
@@ -427,15 +533,15 @@ void DrawPlane(Page& page, const FigureModel& m, const FigureLayout& l) {
     }
     Polyline(cr, l, circle, true);
     SetColour(cr, kGuideGrey);
-    cairo_set_line_width(cr, 0.8);
-    cairo_stroke(cr);
+    Drawing().cairo_set_line_width(cr, 0.8);
+    Drawing().cairo_stroke(cr);
   }
   DrawOverlays(page, l, m.Overlays, FigureOverlay::Style::Dotted);
   DrawOverlays(page, l, m.Overlays, FigureOverlay::Style::Dashed);
   if (m.Centroid) {
-    cairo_save(cr);
+    Drawing().cairo_save(cr);
     SetColour(cr, kGuideGrey);
-    cairo_set_line_width(cr, 0.9);
+    Drawing().cairo_set_line_width(cr, 0.9);
     Dashes(cr, LegendEntry::Key::Dashed);
     const double reach =
         4 * std::max(l.X1 - l.X0, l.Y1 - l.Y0) + std::fabs(m.Centroid->X - (l.X0 + l.X1) / 2);
@@ -443,19 +549,19 @@ void DrawPlane(Page& page, const FigureModel& m, const FigureLayout& l) {
       const double a = deg * std::numbers::pi / 180;
       Polyline(cr, l, {*m.Centroid, {m.Centroid->X + reach * std::cos(a), reach * std::sin(a)}},
                false);
-      cairo_stroke(cr);
+      Drawing().cairo_stroke(cr);
     }
-    cairo_restore(cr);
+    Drawing().cairo_restore(cr);
   }
 
-  cairo_set_line_width(cr, 1.5);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  Drawing().cairo_set_line_width(cr, 1.5);
+  Drawing().cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  Drawing().cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (std::size_t j = 0; j < m.Branches.size(); ++j) {
     SetColour(cr, BranchColour(j));
     for (const auto& run : m.Branches[j]) {
       Polyline(cr, l, run, false);
-      cairo_stroke(cr);
+      Drawing().cairo_stroke(cr);
     }
   }
 
@@ -464,10 +570,10 @@ void DrawPlane(Page& page, const FigureModel& m, const FigureLayout& l) {
   for (const FigurePoint& p : m.Breakaways) Marker(cr, Key::Diamond, page.Snapped(l.ToPage(p)));
   for (const FigureCrossing& c : m.Crossings) Marker(cr, Key::Dot, page.Snapped(l.ToPage(c.At)));
   DrawOverlays(page, l, m.Overlays, FigureOverlay::Style::Marks);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  Drawing().cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   for (const FigurePoint& p : m.Poles) Marker(cr, Key::Cross, page.Snapped(l.ToPage(p)));
   for (const FigurePoint& p : m.Zeros) Marker(cr, Key::Circle, page.Snapped(l.ToPage(p)));
-  cairo_restore(cr);
+  Drawing().cairo_restore(cr);
 
   // The crossings' gains beside them, on the side with room.
   for (const FigureCrossing& c : m.Crossings) {
@@ -478,9 +584,9 @@ void DrawPlane(Page& page, const FigureModel& m, const FigureLayout& l) {
     const double y = std::max(p.Y - 4, l.Top + kNoteSize);
     const double w = page.Width(c.Note, kNoteSize), x = right ? p.X + 5 : p.X - 5 - w;
     // A light backing keeps the note readable over the lines.
-    cairo_set_source_rgba(page.Cr(), 1, 1, 1, 0.8);
-    cairo_rectangle(page.Cr(), x - 1, y - kNoteSize * 0.8, w + 2, kNoteSize * 1.05);
-    cairo_fill(page.Cr());
+    Drawing().cairo_set_source_rgba(page.Cr(), 1, 1, 1, 0.8);
+    Drawing().cairo_rectangle(page.Cr(), x - 1, y - kNoteSize * 0.8, w + 2, kNoteSize * 1.05);
+    Drawing().cairo_fill(page.Cr());
     page.Show(c.Note, x, y, kNoteSize, Anchor::Start);
   }
 }
@@ -488,25 +594,25 @@ void DrawPlane(Page& page, const FigureModel& m, const FigureLayout& l) {
 void DrawAxes(Page& page, const FigureModel& m, const FigureLayout& l) {
   cairo_t* cr = page.Cr();
   SetColour(cr, kBlack);
-  cairo_set_line_width(cr, 0.8);
-  cairo_rectangle(cr, l.Left, l.Top, l.Width, l.Height);
-  cairo_stroke(cr);
+  Drawing().cairo_set_line_width(cr, 0.8);
+  Drawing().cairo_rectangle(cr, l.Left, l.Top, l.Width, l.Height);
+  Drawing().cairo_stroke(cr);
   const double bottom = l.Top + l.Height;
   for (double v : l.XTicks.Values) {
     const double x = l.ToPage({v, 0}).X;
-    cairo_move_to(cr, x, bottom);
-    cairo_line_to(cr, x, bottom + kTickLength);
+    Drawing().cairo_move_to(cr, x, bottom);
+    Drawing().cairo_line_to(cr, x, bottom + kTickLength);
     page.Show(TickLabel(v, l.XTicks.Step), x, bottom + kTickLength + kTickSize * 1.05, kTickSize,
               Anchor::Middle);
   }
   for (double v : l.YTicks.Values) {
     const double y = l.ToPage({0, v}).Y;
-    cairo_move_to(cr, l.Left, y);
-    cairo_line_to(cr, l.Left - kTickLength, y);
+    Drawing().cairo_move_to(cr, l.Left, y);
+    Drawing().cairo_line_to(cr, l.Left - kTickLength, y);
     page.Show(TickLabel(v, l.YTicks.Step), l.Left - kTickLength - 2.5, y + kTickSize * 0.36,
               kTickSize, Anchor::End);
   }
-  cairo_stroke(cr);
+  Drawing().cairo_stroke(cr);
   page.Show(m.XTitle, l.Left + l.Width / 2, m.HeightPoints - kPad - kAxisTitleSize * 0.3,
             kAxisTitleSize, Anchor::Middle);
   page.Show(m.YTitle, kPad + kAxisTitleSize * 0.8, l.Top + l.Height / 2, kAxisTitleSize,
@@ -532,37 +638,37 @@ void DrawLegend(Page& page, const FigureModel& m, const FigureLayout& l) {
   if (shape.Items.empty()) return;
   cairo_t* cr = page.Cr();
   const double x0 = l.Left + l.Width + kPad, y0 = l.Top;
-  cairo_set_line_width(cr, 0.6);
+  Drawing().cairo_set_line_width(cr, 0.6);
   SetColour(cr, kAxisGrey);
-  cairo_rectangle(cr, x0, y0, shape.Width, shape.Height);
-  cairo_stroke(cr);
+  Drawing().cairo_rectangle(cr, x0, y0, shape.Width, shape.Height);
+  Drawing().cairo_stroke(cr);
   using Key = LegendEntry::Key;
   for (const LegendShape::Item& item : shape.Items) {
     const LegendEntry& e = item.Entry;
     const double x = x0 + item.X, y = y0 + item.Y;
     const double key = item.Compact ? kCompactKey : kLegendKey;
-    cairo_save(cr);
+    Drawing().cairo_save(cr);
     SetColour(cr, e.Tint);
     switch (e.Shape) {
       case Key::Line:
       case Key::Dashed:
       case Key::Dotted:
-        cairo_set_line_width(cr, e.Shape == Key::Line ? 1.5 : 1.0);
+        Drawing().cairo_set_line_width(cr, e.Shape == Key::Line ? 1.5 : 1.0);
         Dashes(cr, e.Shape);
-        cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + key, y);
-        cairo_stroke(cr);
+        Drawing().cairo_move_to(cr, x, y);
+        Drawing().cairo_line_to(cr, x + key, y);
+        Drawing().cairo_stroke(cr);
         break;
       case Key::Shaded:
-        cairo_set_source_rgba(cr, 0.0, 0.45, 0.70, 0.18);
-        cairo_rectangle(cr, x, y - 3.5, key, 7);
-        cairo_fill(cr);
+        Drawing().cairo_set_source_rgba(cr, 0.0, 0.45, 0.70, 0.18);
+        Drawing().cairo_rectangle(cr, x, y - 3.5, key, 7);
+        Drawing().cairo_fill(cr);
         break;
       default:
         SetColour(cr, kBlack);
         Marker(cr, e.Shape, {x + key / 2, y}, 0.85);
     }
-    cairo_restore(cr);
+    Drawing().cairo_restore(cr);
     const std::string text = item.Compact ? e.Text.substr(7) : e.Text;
     page.Show(text, x + key + (item.Compact ? 3 : 4), y + kLegendSize * 0.36, kLegendSize,
               Anchor::Start);
@@ -571,8 +677,8 @@ void DrawLegend(Page& page, const FigureModel& m, const FigureLayout& l) {
 
 void DrawAll(Page& page, const FigureModel& m) {
   cairo_t* cr = page.Cr();
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
+  Drawing().cairo_set_source_rgb(cr, 1, 1, 1);
+  Drawing().cairo_paint(cr);
   const FigureLayout l = LayOut(m, page);
   DrawPlane(page, m, l);
   DrawAxes(page, m, l);
@@ -591,10 +697,11 @@ void PngAppend(png_structp png, png_bytep data, png_size_t length) {
 
 // The image's pixels as an 8-bit RGB PNG with its resolution.
 std::string EncodePng(cairo_surface_t* image, int dpi) {
-  cairo_surface_flush(image);
-  const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-  const int stride = cairo_image_surface_get_stride(image);
-  const unsigned char* data = cairo_image_surface_get_data(image);
+  Drawing().cairo_surface_flush(image);
+  const int w = Drawing().cairo_image_surface_get_width(image),
+            h = Drawing().cairo_image_surface_get_height(image);
+  const int stride = Drawing().cairo_image_surface_get_stride(image);
+  const unsigned char* data = Drawing().cairo_image_surface_get_data(image);
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -636,13 +743,13 @@ std::string EncodePng(cairo_surface_t* image, int dpi) {
 // The SVG's text elements go to `svgTexts`.
 bool DrawOn(cairo_surface_t* surface, const FigureModel& m, FigureFormat format, double scale,
             std::string* svgTexts = nullptr) {
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, scale, scale);
+  cairo_t* cr = Drawing().cairo_create(surface);
+  Drawing().cairo_scale(cr, scale, scale);
   Page page(cr, format);
   DrawAll(page, m);
-  const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  const bool ok = Drawing().cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   if (svgTexts != nullptr) *svgTexts = page.SvgTexts();
-  cairo_destroy(cr);
+  Drawing().cairo_destroy(cr);
   return ok;
 }
 
@@ -663,24 +770,26 @@ std::optional<FigureFormat> FigureFormatOf(const std::string& path) {
 const FigureFont& FigureFontFace() {
   static const FigureFont font = [] {
     FigureFont f{"DejaVu Sans", false};
+    if (!Drawing().Loaded) return FigureFont{"sans-serif", true};
     // The current configuration, the one cairo draws with.
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = Drawing().FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+    Drawing().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    Drawing().FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = Drawing().FcFontMatch(nullptr, pattern, &result);
     FcChar8* family = nullptr;
-    if (match == nullptr || FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
+    if (match == nullptr ||
+        Drawing().FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
         std::string(reinterpret_cast<const char*>(family)) != "DejaVu Sans")
       f = {"sans-serif", true};
-    if (match != nullptr) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
+    if (match != nullptr) Drawing().FcPatternDestroy(match);
+    Drawing().FcPatternDestroy(pattern);
     // cairo keeps the fonts it opened until the end, and loses a few bytes
     // of fontconfig's unless told to let them go: done at exit, so that
     // the leak checkers of the tests and the fuzzers see none.
     std::atexit([] {
-      cairo_debug_reset_static_data();
-      FcFini();
+      Drawing().cairo_debug_reset_static_data();
+      Drawing().FcFini();
     });
     return f;
   }();
@@ -688,12 +797,13 @@ const FigureFont& FigureFontFace() {
 }
 
 FigureLayout LayOutFigure(const FigureModel& model) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-  cairo_t* cr = cairo_create(surface);
+  if (!Drawing().Loaded) return {};
+  cairo_surface_t* surface = Drawing().cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = Drawing().cairo_create(surface);
   Page page(cr, FigureFormat::Pdf);
   const FigureLayout l = LayOut(model, page);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  Drawing().cairo_destroy(cr);
+  Drawing().cairo_surface_destroy(surface);
   return l;
 }
 
@@ -703,30 +813,32 @@ FigurePoint FigurePixels(const FigureModel& m) {
 
 std::string DrawFigure(const FigureModel& m, FigureFormat format) {
   std::string out;
+  if (!Drawing().Loaded) return out;
   if (format == FigureFormat::Png) {
     const FigurePoint px = FigurePixels(m);
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(px.X),
-                                                        static_cast<int>(px.Y));
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
+    cairo_surface_t* image = Drawing().cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, static_cast<int>(px.X), static_cast<int>(px.Y));
+    if (Drawing().cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
         DrawOn(image, m, format, px.X / m.WidthPoints))
       out = EncodePng(image, m.Dpi);
-    cairo_surface_destroy(image);
+    Drawing().cairo_surface_destroy(image);
     return out;
   }
-  cairo_surface_t* surface =
-      format == FigureFormat::Svg
-          ? cairo_svg_surface_create_for_stream(Append, &out, m.WidthPoints, m.HeightPoints)
-          : cairo_pdf_surface_create_for_stream(Append, &out, m.WidthPoints, m.HeightPoints);
+  cairo_surface_t* surface = format == FigureFormat::Svg
+                                 ? Drawing().cairo_svg_surface_create_for_stream(
+                                       Append, &out, m.WidthPoints, m.HeightPoints)
+                                 : Drawing().cairo_pdf_surface_create_for_stream(
+                                       Append, &out, m.WidthPoints, m.HeightPoints);
   if (format == FigureFormat::Pdf) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, m.Title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tarq");
+    Drawing().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, m.Title.c_str());
+    Drawing().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tarq");
   }
   std::string texts;
-  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+  bool ok = Drawing().cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
             DrawOn(surface, m, format, 1, &texts);
-  cairo_surface_finish(surface);
-  ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
+  Drawing().cairo_surface_finish(surface);
+  ok = ok && Drawing().cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  Drawing().cairo_surface_destroy(surface);
   if (!ok) return {};
   if (format == FigureFormat::Svg) {
     const std::size_t end = out.rfind("</svg>");

@@ -42,7 +42,9 @@ struct FigureFont {
 };
 const FigureFont& FigureFontFace();
 
-// The figure's bytes in the format; empty when cairo or libpng fails.
+// The figure's bytes in the format; empty when cairo or libpng fails, or
+// when cairo or fontconfig cannot be loaded (they are loaded at the first
+// figure, not at the start; the layout is then empty too).
 std::string DrawFigure(const FigureModel& model, FigureFormat format);
 
 // Pixels of a PNG of the model at its DPI: width and height.

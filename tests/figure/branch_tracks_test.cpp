@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
 
 #include "numeric/complex.h"
 
@@ -32,6 +35,46 @@ TEST(BranchTracks, PairingByLeastSquaredDistance) {
       {RowOf({{0, 0}, {1e-9, 0}}), RowOf({{1.1e-9, 0}, {0.1e-9, 0}}), {1, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(MinimumCostPairing(c.From, c.To), c.Pairing);
+}
+
+// The least sum of squared distances over every pairing, tried one by one.
+std::vector<int> BestByTrial(const Row& from, const Row& to) {
+  std::vector<int> order(from.size()), best;
+  std::iota(order.begin(), order.end(), 0);
+  double least = INFINITY;
+  do {
+    double sum = 0;
+    for (std::size_t j = 0; j < from.size(); ++j) {
+      const double d = CAbs(CSub(*from[j], *to[order[j]]));
+      sum += d * d;
+    }
+    if (sum < least) {
+      least = sum;
+      best = order;
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+  return best;
+}
+
+// Rows whose roots move little against their spacing (each root's nearest
+// is its own), and rows where they move as far as the spacing (where the
+// nearest of two roots can be the same one): the pairing is the least sum
+// either way.
+TEST(BranchTracks, PairingIsTheLeastSumForSmallAndLargeMoves) {
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (double move : {1e-3, 0.05, 0.3, 1.0}) {
+    for (int trial = 0; trial < 200; ++trial) {
+      const int n = 2 + trial % 6;
+      Row from, to;
+      for (int j = 0; j < n; ++j) from.push_back(Complex{unit(random), unit(random)});
+      for (int j = 0; j < n; ++j)
+        to.push_back(Complex{from[(j + trial) % n]->Re + move * unit(random),
+                             from[(j + trial) % n]->Im + move * unit(random)});
+      ASSERT_EQ(MinimumCostPairing(from, to), BestByTrial(from, to))
+          << "move " << move << ", trial " << trial;
+    }
+  }
 }
 
 struct System {

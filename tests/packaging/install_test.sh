@@ -51,6 +51,9 @@ for program in tarq tarq87; do
   dynamic=$(readelf -dW "$elf")
   grep -q 'BIND_NOW\|Flags: NOW' <<<"$dynamic" || fail "$program: no BIND_NOW"
   grep -q 'Flags:.* PIE' <<<"$dynamic" || fail "$program: not PIE"
+  # cairo and fontconfig are loaded at the first figure, not at the start.
+  ! grep -q 'NEEDED.*\(libcairo\|libfontconfig\)' <<<"$dynamic" ||
+    fail "$program: linked against cairo or fontconfig"
   grep -q GNU_RELRO <<<"$(readelf -lW "$elf")" || fail "$program: no RELRO segment"
   symbols=$(readelf --dyn-syms -W "$elf")
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program: no stack protector"
