@@ -1,10 +1,10 @@
 #include "batch/figure_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "batch/batch_options.h"
 #include "design/boundaries.h"
 #include "figure/branch_tracks.h"
 #include "figure/overlays.h"
@@ -18,14 +18,12 @@ namespace {
 // image surfaces take no more).
 constexpr double kMostPixels = 64e6, kMostSide = 32767;
 
+// A number as the other options take it, finite also as a double (the
+// figure's sizes and limits are doubles).
 std::optional<double> Finite(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
-      !std::isfinite(value))
-    return std::nullopt;
-  return value;
+  const std::optional<Float> value = ParseNumber(text);
+  if (!value || !std::isfinite(static_cast<double>(*value))) return std::nullopt;
+  return static_cast<double>(*value);
 }
 
 // "A<sep>B" as two finite numbers.
