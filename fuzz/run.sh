@@ -12,6 +12,8 @@ targets=(tf_file plotter_template numtext roots locus plot print_bands key_decod
   batch_options batch_exports output_group analysis figure design)
 
 mkdir -p "$build/artifacts" "$build/logs"
+# fontconfig's process-wide caches are not the targets' leaks.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 pids=()
 names=()
 for flavour in tarq tarq87; do

@@ -11,6 +11,9 @@ namespace {
 double RoundStepAtLeast(double raw) {
   if (!(raw > 0) || !std::isfinite(raw)) return raw;
   double power = std::pow(10.0, std::floor(std::log10(raw)));
+  // Below the normal range the power of ten rounds to 0 and would never
+  // grow: such a step stays as it is.
+  if (!(power > 0)) return raw;
   for (;;) {
     for (double m : {1.0, 2.0, 5.0})
       if (m * power >= raw * (1 - 1e-12)) return m * power;

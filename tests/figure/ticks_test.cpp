@@ -62,6 +62,7 @@ TEST(Ticks, NoTicksOnAnEmptyOrEndlessRange) {
   EXPECT_TRUE(RoundTicks(NAN, 1, 5).Values.empty());
   EXPECT_TRUE(RoundTicks(-1e308, 1e308, 5).Values.empty()) << "a span beyond the range";
   EXPECT_LE(RoundTicks(1e-320, 2e-320, 9).Values.size(), 9u) << "steps among the subnormal numbers";
+  EXPECT_LE(RoundTicks(0, 2e-323, 5).Values.size(), 5u) << "a step below every power of ten";
   const TickSet far = RoundTicks(1e300, 1.000001e300, 5);
   EXPECT_GE(far.Values.size(), 2u) << "far from the origin";
   EXPECT_LE(far.Values.size(), 5u) << "far from the origin";
