@@ -893,10 +893,10 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   s.Num = exact.Num;
   s.Den = exact.Den;
   s.Gains = {a.GainSign, gainLimit, ExactOf(gainLimit)};
-  s.DenFactors = IsolatedFactors(s.Den, s.WorkBound);
-  a.Poles = RootList(s.DenFactors, a.Certified);
   if (m < 0) {
     // N = 0: no locus; the loop is D at every gain.
+    s.DenFactors = IsolatedFactors(s.Den, s.WorkBound);
+    a.Poles = RootList(s.DenFactors, a.Certified);
     const bool stable = HurwitzStable(s.Den), stableZ = SchurStable(s.Den);
     const Float lo = std::min(Float(0), gainLimit) + 0, hi = std::max(Float(0), gainLimit) + 0;
     if (stable) a.StableGains.push_back({lo, hi});
@@ -906,20 +906,9 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   s.Common = Gcd(s.Num, s.Den);
   s.Num1 = Quotient(s.Num, s.Common);
   s.Den1 = Quotient(s.Den, s.Common);
-  s.NumFactors = IsolatedFactors(s.Num, s.WorkBound);
-  a.Zeros = RootList(s.NumFactors, a.Certified);
-  if (s.Common.Degree() > 0) {
-    a.Cancelled = RootList(IsolatedFactors(s.Common, s.WorkBound), a.Certified);
-    s.Num1Factors = IsolatedFactors(s.Num1, s.WorkBound);
-    s.Den1Factors = IsolatedFactors(s.Den1, s.WorkBound);
-  } else {
-    s.Num1Factors = s.NumFactors;
-    s.Den1Factors = s.DenFactors;
-  }
   a.Branches = n;
   a.BranchesToZeros = m;
   a.BranchesToInfinity = n - m;
-  if (n > m) a.Asymptote = AsymptotesOf(s);
 
   // A root passes through infinity where the leading coefficient of
   // D + k N vanishes: a break of both stability tests.
@@ -932,9 +921,10 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
     AddExactBreak(zBreaks, through);
   }
 
-  // The rest reads the system only, and its parts fill different items:
-  // the breakaways, the s-plane and the z-plane run side by side while
-  // this thread does the segments and the angles.
+  // The breakaways, the s-plane and the z-plane read N, D and their
+  // reduced forms only, and each fills items of its own: they run side by
+  // side from here, while this thread isolates the poles and zeros and
+  // does the asymptotes, the segments and the angles.
   bool breakawaysCertified = true, sCertified = true, zCertified = true;
   std::future<void> breakaways = Concurrently([&] {
     for (const Found& f : Breakaways(s, breakawaysCertified))
@@ -952,6 +942,20 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
       return SchurStable(PlusMultiple(s.Den, k, s.Num));
     });
   });
+
+  s.DenFactors = IsolatedFactors(s.Den, s.WorkBound);
+  a.Poles = RootList(s.DenFactors, a.Certified);
+  s.NumFactors = IsolatedFactors(s.Num, s.WorkBound);
+  a.Zeros = RootList(s.NumFactors, a.Certified);
+  if (s.Common.Degree() > 0) {
+    a.Cancelled = RootList(IsolatedFactors(s.Common, s.WorkBound), a.Certified);
+    s.Num1Factors = IsolatedFactors(s.Num1, s.WorkBound);
+    s.Den1Factors = IsolatedFactors(s.Den1, s.WorkBound);
+  } else {
+    s.Num1Factors = s.NumFactors;
+    s.Den1Factors = s.DenFactors;
+  }
+  if (n > m) a.Asymptote = AsymptotesOf(s);
   a.RealAxisSegments = RealAxisSegments(s, s.Certified);
   auto outOfTime = [&] { return s.OutOfTime(); };
   a.Departure = EndAngles(s.Den1Factors, s.Den1, s.Num1, a.GainSign, s.Certified, outOfTime);
