@@ -1,9 +1,13 @@
 #include "figure/branch_tracks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <queue>
+#include <system_error>
+#include <thread>
 
 #include "numeric/complex.h"
 #include "numeric/fallback.h"
@@ -165,60 +169,120 @@ LocusSample Solved(const RealPoly& num, const RealPoly& den, Float gain, const L
   return s;
 }
 
-// Gains between the samples where the rule asks for them, the most doubtful
-// interval first, within the budget.
-std::vector<LocusSample> Refined(const RealPoly& num, const RealPoly& den,
-                                 std::vector<LocusSample> samples, const TrackingRule& rule) {
-  struct Interval {
-    double Doubt;
-    std::size_t Left;  // index into `pieces`
-  };
-  // Each piece is a run of samples between two of the original ones; new
-  // samples go into the list after the left end of their interval.
-  std::vector<std::vector<LocusSample>> pieces;
-  for (LocusSample& s : samples) pieces.push_back({std::move(s)});
-  auto doubtOf = [&](const LocusSample& a, const LocusSample& b) {
-    return Doubt(a, b, MinimumCostPairing(a.Roots, b.Roots), rule.MaxMove);
-  };
-  // An interval is (left sample, right sample); the queue holds them by doubt.
-  struct Item {
-    double Doubt;
-    Float From, To;
-    std::size_t Piece;
-    bool operator<(const Item& o) const { return Doubt < o.Doubt; }
-  };
-  std::priority_queue<Item> queue;
-  auto find = [&](std::size_t piece, Float gain) -> const LocusSample& {
-    if (piece + 1 < pieces.size() && gain == pieces[piece + 1].front().Gain)
-      return pieces[piece + 1].front();
-    for (const LocusSample& s : pieces[piece])
+// An interval between two samples, by its doubt; `Piece` is the original
+// interval it lies in, the list its new samples go to.
+struct Interval {
+  double Doubt;
+  Float From, To;
+  std::size_t Piece;
+  bool operator<(const Interval& o) const { return Doubt < o.Doubt; }
+};
+
+// The samples of a refinement: `ends` the original ones, `pieces[i]` the
+// original sample i followed by the new ones between it and sample i + 1.
+// An original interval is refined only from its own two ends and the
+// samples found inside it, so the pieces can be refined independently.
+struct Pieces {
+  std::vector<LocusSample> Ends;
+  std::vector<std::vector<LocusSample>> Between;
+
+  const LocusSample& Find(std::size_t piece, Float gain) const {
+    if (piece + 1 < Ends.size() && gain == Ends[piece + 1].Gain) return Ends[piece + 1];
+    for (const LocusSample& s : Between[piece])
       if (s.Gain == gain) return s;
-    return pieces[piece].front();
-  };
-  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-    const LocusSample &a = pieces[i].front(), &b = pieces[i + 1].front();
-    queue.push({doubtOf(a, b), a.Gain, b.Gain, i});
+    return Between[piece].front();
   }
-  int budget = rule.Budget;
-  while (!queue.empty() && budget > 0) {
-    const Item top = queue.top();
+};
+
+double DoubtOf(const LocusSample& a, const LocusSample& b, const TrackingRule& rule) {
+  return Doubt(a, b, MinimumCostPairing(a.Roots, b.Roots), rule.MaxMove);
+}
+
+// Halves the most doubtful interval of `queue` until none is doubtful or
+// `budget` new samples are made; returns how many were. Each new sample
+// also counts in `shared` where given, and the work stops once that count
+// passes `budget` (another piece has used it up).
+int RefineQueue(const RealPoly& num, const RealPoly& den, Pieces& pieces,
+                std::priority_queue<Interval> queue, int budget, const TrackingRule& rule,
+                std::atomic<int>* shared) {
+  int made = 0;
+  while (!queue.empty() && made < budget) {
+    if (shared != nullptr && shared->load(std::memory_order_relaxed) > budget) break;
+    const Interval top = queue.top();
     if (top.Doubt <= 1) break;
     queue.pop();
     const Float mid = top.From + (top.To - top.From) / 2;
     // A gap that halving no longer narrows is a genuine meeting of roots.
     if (!(mid > top.From && mid < top.To) || (top.To - top.From) <= std::fabs(top.To) * Float(1e-9))
       continue;
-    const LocusSample& left = find(top.Piece, top.From);
+    const LocusSample& left = pieces.Find(top.Piece, top.From);
     LocusSample middle = Solved(num, den, mid, left);
     const LocusSample leftCopy = left;
-    const LocusSample rightCopy = find(top.Piece, top.To);
-    queue.push({doubtOf(leftCopy, middle), top.From, mid, top.Piece});
-    queue.push({doubtOf(middle, rightCopy), mid, top.To, top.Piece});
-    pieces[top.Piece].push_back(std::move(middle));
-    --budget;
+    const LocusSample rightCopy = pieces.Find(top.Piece, top.To);
+    queue.push({DoubtOf(leftCopy, middle, rule), top.From, mid, top.Piece});
+    queue.push({DoubtOf(middle, rightCopy, rule), mid, top.To, top.Piece});
+    pieces.Between[top.Piece].push_back(std::move(middle));
+    ++made;
+    if (shared != nullptr) shared->fetch_add(1, std::memory_order_relaxed);
+  }
+  return made;
+}
+
+// Each original interval refined on its own, on several threads: where
+// all of them together stay within the budget, the budget never decided
+// which interval came first, and the samples are those of one queue over
+// all of them. False (the pieces as given) where the budget ran out.
+bool RefinedApart(const RealPoly& num, const RealPoly& den, Pieces& pieces,
+                  const TrackingRule& rule, unsigned threads) {
+  const std::size_t intervals = pieces.Ends.size() - 1;
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> made{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < intervals;) {
+      if (made.load(std::memory_order_relaxed) > rule.Budget) return;
+      std::priority_queue<Interval> queue;
+      const LocusSample &a = pieces.Ends[i], &b = pieces.Ends[i + 1];
+      queue.push({DoubtOf(a, b, rule), a.Gain, b.Gain, i});
+      RefineQueue(num, den, pieces, std::move(queue), rule.Budget, rule, &made);
+    }
+  };
+  std::vector<std::future<void>> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      helpers.push_back(std::async(std::launch::async, work));
+    } catch (const std::system_error&) {
+      break;  // no more threads: the ones started and this one do the rest
+    }
+  }
+  work();
+  for (std::future<void>& h : helpers) h.get();
+  if (made.load() <= rule.Budget) return true;
+  for (std::vector<LocusSample>& piece : pieces.Between) piece.resize(1);
+  return false;
+}
+
+// Gains between the samples where the rule asks for them, the most doubtful
+// interval first, within the budget.
+std::vector<LocusSample> Refined(const RealPoly& num, const RealPoly& den,
+                                 std::vector<LocusSample> samples, const TrackingRule& rule) {
+  Pieces pieces;
+  pieces.Ends = samples;
+  for (LocusSample& s : samples) pieces.Between.push_back({std::move(s)});
+  // A locus of many samples is refined on a few threads where the machine
+  // has the cores; one queue over every interval does the same work.
+  const unsigned threads = std::min(std::thread::hardware_concurrency(), 4u);
+  const bool apart = threads > 1 && pieces.Ends.size() > 8 &&
+                     RefinedApart(num, den, pieces, rule, threads);
+  if (!apart && pieces.Ends.size() > 1) {
+    std::priority_queue<Interval> queue;
+    for (std::size_t i = 0; i + 1 < pieces.Ends.size(); ++i) {
+      const LocusSample &a = pieces.Ends[i], &b = pieces.Ends[i + 1];
+      queue.push({DoubtOf(a, b, rule), a.Gain, b.Gain, i});
+    }
+    RefineQueue(num, den, pieces, std::move(queue), rule.Budget, rule, nullptr);
   }
   std::vector<LocusSample> all;
-  for (auto& piece : pieces) {
+  for (auto& piece : pieces.Between) {
     std::sort(piece.begin(), piece.end(),
               [](const LocusSample& x, const LocusSample& y) { return x.Gain < y.Gain; });
     for (LocusSample& s : piece) all.push_back(std::move(s));
