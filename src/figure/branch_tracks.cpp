@@ -271,8 +271,8 @@ std::vector<LocusSample> Refined(const RealPoly& num, const RealPoly& den,
   // A locus of many samples is refined on a few threads where the machine
   // has the cores; one queue over every interval does the same work.
   const unsigned threads = std::min(std::thread::hardware_concurrency(), 4u);
-  const bool apart = threads > 1 && pieces.Ends.size() > 8 &&
-                     RefinedApart(num, den, pieces, rule, threads);
+  const bool apart =
+      threads > 1 && pieces.Ends.size() > 8 && RefinedApart(num, den, pieces, rule, threads);
   if (!apart && pieces.Ends.size() > 1) {
     std::priority_queue<Interval> queue;
     for (std::size_t i = 0; i + 1 < pieces.Ends.size(); ++i) {
