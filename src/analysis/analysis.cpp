@@ -8,8 +8,10 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <system_error>
+#include <thread>
 
 #include "analysis/certified_roots.h"
 #include "analysis/exact_poly.h"
@@ -54,18 +56,77 @@ enum class Verdict { Yes, No, Unsure };
 
 void FreeCachesAtThreadEnd();
 
+// The threads of the analyses that have handed over their results and
+// are ending (freeing their caches, giving back their stacks): joined when
+// the next analysis starts, or at exit, rather than by the analysis that
+// is waiting for its results.
+class EndingThreads {
+ public:
+  EndingThreads() = default;
+  EndingThreads(const EndingThreads&) = delete;
+  EndingThreads& operator=(const EndingThreads&) = delete;
+  ~EndingThreads() { JoinAll(); }
+  // A thread running f; throws std::system_error where none can start.
+  template <class F>
+  void Start(F f) {
+    const std::lock_guard<std::mutex> lock(m_);
+    threads_.reserve(threads_.size() + 1);
+    threads_.emplace_back(std::move(f));
+  }
+  void JoinAll() {
+    std::vector<std::thread> ending;
+    {
+      const std::lock_guard<std::mutex> lock(m_);
+      ending.swap(threads_);
+    }
+    for (std::thread& t : ending) t.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<std::thread> threads_;
+};
+EndingThreads& Ending() {
+  static EndingThreads threads;
+  return threads;
+}
+
+// The result of work done beside: waited for when it goes out of scope,
+// so that the work never outlives what it reads.
+class Beside {
+ public:
+  explicit Beside(std::future<void> done) : done_(std::move(done)) {}
+  Beside(const Beside&) = delete;
+  Beside& operator=(const Beside&) = delete;
+  ~Beside() {
+    if (done_.valid() && done_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+      done_.wait();
+  }
+  void Get() { done_.get(); }
+
+ private:
+  std::future<void> done_;
+};
+
 // Work on a thread of its own, or in turn where none can be started.
 template <class Work>
-std::future<void> Concurrently(Work work) {
-  auto task = [work] {
-    FreeCachesAtThreadEnd();
-    work();
-  };
+Beside Concurrently(Work work) {
+  std::promise<void> promise;
+  std::future<void> done = promise.get_future();
   try {
-    return std::async(std::launch::async, task);
+    Ending().Start([work, promise = std::move(promise)]() mutable {
+      FreeCachesAtThreadEnd();
+      try {
+        work();
+        promise.set_value();
+      } catch (...) {
+        promise.set_exception(std::current_exception());
+      }
+    });
   } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, task);
+    return Beside(std::async(std::launch::deferred, work));
   }
+  return Beside(std::move(done));
 }
 
 // FLINT and Arb keep caches per thread (small integers, constants such as
@@ -879,6 +940,7 @@ PointGain GainAt(const RealPoly& num, const RealPoly& den, Complex s) {
 
 LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLimit) {
   FreeCachesAtThreadEnd();
+  Ending().JoinAll();
   LocusAnalysis a;
   a.GainSign = gainLimit < 0 ? -1 : 1;
   const RealPoly numT = Trimmed(numIn), denT = Trimmed(denIn);
@@ -926,17 +988,17 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   // side from here, while this thread isolates the poles and zeros and
   // does the asymptotes, the segments and the angles.
   bool breakawaysCertified = true, sCertified = true, zCertified = true;
-  std::future<void> breakaways = Concurrently([&] {
+  Beside breakaways = Concurrently([&] {
     for (const Found& f : Breakaways(s, breakawaysCertified))
       a.Breakaway.push_back({ToComplex(f.At), f.Gain});
   });
-  std::future<void> sPlane = Concurrently([&] {
+  Beside sPlane = Concurrently([&] {
     AnalyseS(s, a, sBreaks, sCertified);
     a.StableGains = StableIntervals(sBreaks, s.Gains, [&](const Rational& k) {
       return HurwitzStable(PlusMultiple(s.Den, k, s.Num));
     });
   });
-  std::future<void> zPlane = Concurrently([&] {
+  Beside zPlane = Concurrently([&] {
     AnalyseZ(s, a, zBreaks, zCertified);
     a.StableGainsZ = StableIntervals(zBreaks, s.Gains, [&](const Rational& k) {
       return SchurStable(PlusMultiple(s.Den, k, s.Num));
@@ -960,9 +1022,9 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   auto outOfTime = [&] { return s.OutOfTime(); };
   a.Departure = EndAngles(s.Den1Factors, s.Den1, s.Num1, a.GainSign, s.Certified, outOfTime);
   a.Arrival = EndAngles(s.Num1Factors, s.Num1, s.Den1, a.GainSign, s.Certified, outOfTime);
-  breakaways.get();
-  sPlane.get();
-  zPlane.get();
+  breakaways.Get();
+  sPlane.Get();
+  zPlane.Get();
   s.Certified = s.Certified && breakawaysCertified && sCertified && zCertified;
   a.Certified = a.Certified && s.Certified;
   return a;
