@@ -18,6 +18,7 @@
 #include "export/plotter_files.h"
 #include "export/report.h"
 #include "platform/end_signals.h"
+#include "platform/heap_growth.h"
 #include "platform/output_group.h"
 
 namespace tarq {
@@ -59,6 +60,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
              const Environment& env) {
   // A signal that ends the run removes its temporary files first.
   EndSignalCleanup cleanup;
+  GrowHeapsInLargeSteps();
   Reporter report(err);
   const BatchParse parsed = ParseBatchOptions(args);
   if (!parsed.Options) return report.Fail(kUsage, parsed.Error);
