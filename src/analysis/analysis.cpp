@@ -5,6 +5,7 @@
 #include <flint/fmpz_mpoly.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <numbers>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "analysis/certified_roots.h"
 #include "analysis/exact_poly.h"
@@ -56,43 +58,80 @@ enum class Verdict { Yes, No, Unsure };
 
 void FreeCachesAtThreadEnd();
 
-// The threads of the analyses that have handed over their results and
-// are ending (freeing their caches, giving back their stacks): joined when
-// the next analysis starts, or at exit, rather than by the analysis that
-// is waiting for its results.
-class EndingThreads {
+// The threads of the analysis. Each hands over its result as soon as it
+// has it, and then ends on its own (freeing its caches, giving back its
+// stack): the analysis waiting for the result never waits for that. A
+// thread that has ended its work is joined when the next thread starts, or
+// at exit.
+class AnalysisThreads {
  public:
-  EndingThreads() = default;
-  EndingThreads(const EndingThreads&) = delete;
-  EndingThreads& operator=(const EndingThreads&) = delete;
-  ~EndingThreads() { JoinAll(); }
+  AnalysisThreads() = default;
+  AnalysisThreads(const AnalysisThreads&) = delete;
+  AnalysisThreads& operator=(const AnalysisThreads&) = delete;
+  ~AnalysisThreads() {
+    for (Entry& e : threads_) e.Thread.join();
+  }
   // A thread running f; throws std::system_error where none can start.
   template <class F>
   void Start(F f) {
     const std::lock_guard<std::mutex> lock(m_);
+    // Joining a thread whose work is done waits for nothing but its end.
+    std::erase_if(threads_, [](Entry& e) {
+      if (!e.Ended->load()) return false;
+      e.Thread.join();
+      return true;
+    });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
     threads_.reserve(threads_.size() + 1);
-    threads_.emplace_back(std::move(f));
-  }
-  void JoinAll() {
-    std::vector<std::thread> ending;
-    {
-      const std::lock_guard<std::mutex> lock(m_);
-      ending.swap(threads_);
-    }
-    for (std::thread& t : ending) t.join();
+    threads_.push_back({std::thread([f = std::move(f), ended]() mutable {
+                          f();
+                          ended->store(true);
+                        }),
+                        ended});
   }
 
  private:
+  struct Entry {
+    std::thread Thread;
+    std::shared_ptr<std::atomic<bool>> Ended;
+  };
   std::mutex m_;
-  std::vector<std::thread> threads_;
+  std::vector<Entry> threads_;
 };
-EndingThreads& Ending() {
-  static EndingThreads threads;
+AnalysisThreads& Threads() {
+  static AnalysisThreads threads;
   return threads;
 }
 
-// The result of work done beside: waited for when it goes out of scope,
-// so that the work never outlives what it reads.
+// Work on a thread of its own, or when asked for where none can be
+// started; the work reads only what it holds.
+template <class Work>
+std::future<std::invoke_result_t<Work>> HandedOver(Work work) {
+  using Result = std::invoke_result_t<Work>;
+  std::promise<Result> promise;
+  std::future<Result> done = promise.get_future();
+  try {
+    Threads().Start([work, promise = std::move(promise)]() mutable {
+      FreeCachesAtThreadEnd();
+      try {
+        if constexpr (std::is_void_v<Result>) {
+          work();
+          promise.set_value();
+        } else {
+          promise.set_value(work());
+        }
+      } catch (...) {
+        promise.set_exception(std::current_exception());
+      }
+    });
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, work);
+  }
+  return done;
+}
+
+// The result of work done beside, on what the caller holds: waited for
+// when it goes out of scope, so that the work never outlives what it reads.
 class Beside {
  public:
   explicit Beside(std::future<void> done) : done_(std::move(done)) {}
@@ -108,25 +147,9 @@ class Beside {
   std::future<void> done_;
 };
 
-// Work on a thread of its own, or in turn where none can be started.
 template <class Work>
 Beside Concurrently(Work work) {
-  std::promise<void> promise;
-  std::future<void> done = promise.get_future();
-  try {
-    Ending().Start([work, promise = std::move(promise)]() mutable {
-      FreeCachesAtThreadEnd();
-      try {
-        work();
-        promise.set_value();
-      } catch (...) {
-        promise.set_exception(std::current_exception());
-      }
-    });
-  } catch (const std::system_error&) {
-    return Beside(std::async(std::launch::deferred, work));
-  }
-  return Beside(std::move(done));
+  return Beside(HandedOver(std::move(work)));
 }
 
 // FLINT and Arb keep caches per thread (small integers, constants such as
@@ -886,6 +909,11 @@ std::optional<Float> NaturalFrequency(Complex s) {
   return r;
 }
 
+std::future<LocusAnalysis> AnalyseBeside(const RealPoly& num, const RealPoly& den,
+                                         Float gainLimit) {
+  return HandedOver([num, den, gainLimit] { return Analyse(num, den, gainLimit); });
+}
+
 PointGain GainAt(const RealPoly& num, const RealPoly& den, Complex s) {
   FreeCachesAtThreadEnd();
   PointGain g{
@@ -940,7 +968,6 @@ PointGain GainAt(const RealPoly& num, const RealPoly& den, Complex s) {
 
 LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLimit) {
   FreeCachesAtThreadEnd();
-  Ending().JoinAll();
   LocusAnalysis a;
   a.GainSign = gainLimit < 0 ? -1 : 1;
   const RealPoly numT = Trimmed(numIn), denT = Trimmed(denIn);

@@ -97,8 +97,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (!PrepareDesign(o, job, design, error)) return report.Fail(kUsage, error);
   // The analysis reads only the system and the gain limit: it is worked
   // out while the loci are calculated.
-  std::future<LocusAnalysis> analysis =
-      Beside([tf = job.Tf, limit = job.GainLimit] { return AnalysisOf(tf, limit); });
+  std::future<LocusAnalysis> analysis = AnalysisBeside(job.Tf, job.GainLimit);
   std::string message;
   const LocusStatus status = Calculate(job, message);
   if (!RanToEnd(status)) return report.Fail(kFailed, message);
