@@ -119,8 +119,10 @@ double ScaleOf(const std::vector<std::optional<Complex>>& a,
 // `a` under the pairing: 1 at a move of a third of the way to the nearest
 // other root, or at `maxMove`. Roots that coincide (a multiple root) count
 // as one.
+// With `aboveOne`, the work stops at the first root that takes the doubt
+// above 1, and the doubt returned is only known to be above 1.
 double Doubt(const LocusSample& a, const LocusSample& b, const std::vector<int>& pairing,
-             Float maxMove) {
+             Float maxMove, bool aboveOne = false) {
   const double scale = ScaleOf(a.Roots, b.Roots);
   double doubt = 0;
   for (std::size_t j = 0; j < a.Roots.size(); ++j) {
@@ -135,6 +137,7 @@ double Doubt(const LocusSample& a, const LocusSample& b, const std::vector<int>&
       if (d > 1e-7 * scale) nearest = std::min(nearest, d);
     }
     if (std::isfinite(nearest)) doubt = std::max(doubt, 3 * move / nearest);
+    if (aboveOne && doubt > 1) return doubt;
   }
   return doubt;
 }
@@ -198,40 +201,46 @@ double DoubtOf(const LocusSample& a, const LocusSample& b, const TrackingRule& r
   return Doubt(a, b, MinimumCostPairing(a.Roots, b.Roots), rule.MaxMove);
 }
 
+bool Doubtful(const LocusSample& a, const LocusSample& b, const TrackingRule& rule) {
+  return Doubt(a, b, MinimumCostPairing(a.Roots, b.Roots), rule.MaxMove, true) > 1;
+}
+
+// The gain halfway through an interval, where halving it still narrows the
+// gap: a gap that halving no longer narrows is a genuine meeting of roots.
+std::optional<Float> Halfway(Float from, Float to) {
+  const Float mid = from + (to - from) / 2;
+  if (!(mid > from && mid < to) || (to - from) <= std::fabs(to) * Float(1e-9)) return std::nullopt;
+  return mid;
+}
+
 // Halves the most doubtful interval of `queue` until none is doubtful or
-// `budget` new samples are made; returns how many were. Each new sample
-// also counts in `shared` where given, and the work stops once that count
-// passes `budget` (another piece has used it up).
-int RefineQueue(const RealPoly& num, const RealPoly& den, Pieces& pieces,
-                std::priority_queue<Interval> queue, int budget, const TrackingRule& rule,
-                std::atomic<int>* shared) {
+// `budget` new samples are made.
+void RefineQueue(const RealPoly& num, const RealPoly& den, Pieces& pieces,
+                 std::priority_queue<Interval> queue, int budget, const TrackingRule& rule) {
   int made = 0;
   while (!queue.empty() && made < budget) {
-    if (shared != nullptr && shared->load(std::memory_order_relaxed) > budget) break;
     const Interval top = queue.top();
     if (top.Doubt <= 1) break;
     queue.pop();
-    const Float mid = top.From + (top.To - top.From) / 2;
-    // A gap that halving no longer narrows is a genuine meeting of roots.
-    if (!(mid > top.From && mid < top.To) || (top.To - top.From) <= std::fabs(top.To) * Float(1e-9))
-      continue;
+    const std::optional<Float> mid = Halfway(top.From, top.To);
+    if (!mid) continue;
     const LocusSample& left = pieces.Find(top.Piece, top.From);
-    LocusSample middle = Solved(num, den, mid, left);
+    LocusSample middle = Solved(num, den, *mid, left);
     const LocusSample leftCopy = left;
     const LocusSample rightCopy = pieces.Find(top.Piece, top.To);
-    queue.push({DoubtOf(leftCopy, middle, rule), top.From, mid, top.Piece});
-    queue.push({DoubtOf(middle, rightCopy, rule), mid, top.To, top.Piece});
+    queue.push({DoubtOf(leftCopy, middle, rule), top.From, *mid, top.Piece});
+    queue.push({DoubtOf(middle, rightCopy, rule), *mid, top.To, top.Piece});
     pieces.Between[top.Piece].push_back(std::move(middle));
     ++made;
-    if (shared != nullptr) shared->fetch_add(1, std::memory_order_relaxed);
   }
-  return made;
 }
 
-// Each original interval refined on its own, on several threads: where
-// all of them together stay within the budget, the budget never decided
-// which interval came first, and the samples are those of one queue over
-// all of them. False (the pieces as given) where the budget ran out.
+// Each original interval refined on its own, on several threads. Where
+// all of them together need fewer samples than the budget, the budget
+// never decided which interval came first, and every doubtful interval is
+// halved whatever the order: the samples are those of one queue over all
+// of them, and an interval's doubt only needs to be known above 1 or not.
+// False (the pieces as given) where the budget ran out.
 bool RefinedApart(const RealPoly& num, const RealPoly& den, Pieces& pieces,
                   const TrackingRule& rule, unsigned threads) {
   const std::size_t intervals = pieces.Ends.size() - 1;
@@ -239,11 +248,21 @@ bool RefinedApart(const RealPoly& num, const RealPoly& den, Pieces& pieces,
   std::atomic<int> made{0};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < intervals;) {
-      if (made.load(std::memory_order_relaxed) > rule.Budget) return;
-      std::priority_queue<Interval> queue;
-      const LocusSample &a = pieces.Ends[i], &b = pieces.Ends[i + 1];
-      queue.push({DoubtOf(a, b, rule), a.Gain, b.Gain, i});
-      RefineQueue(num, den, pieces, std::move(queue), rule.Budget, rule, &made);
+      std::vector<std::pair<Float, Float>> doubtful;
+      if (Doubtful(pieces.Ends[i], pieces.Ends[i + 1], rule))
+        doubtful.emplace_back(pieces.Ends[i].Gain, pieces.Ends[i + 1].Gain);
+      while (!doubtful.empty()) {
+        if (made.load(std::memory_order_relaxed) >= rule.Budget) return;
+        const auto [from, to] = doubtful.back();
+        doubtful.pop_back();
+        const std::optional<Float> mid = Halfway(from, to);
+        if (!mid) continue;
+        LocusSample middle = Solved(num, den, *mid, pieces.Find(i, from));
+        if (Doubtful(pieces.Find(i, from), middle, rule)) doubtful.emplace_back(from, *mid);
+        if (Doubtful(middle, pieces.Find(i, to), rule)) doubtful.emplace_back(*mid, to);
+        pieces.Between[i].push_back(std::move(middle));
+        made.fetch_add(1, std::memory_order_relaxed);
+      }
     }
   };
   std::vector<std::future<void>> helpers;
@@ -256,7 +275,7 @@ bool RefinedApart(const RealPoly& num, const RealPoly& den, Pieces& pieces,
   }
   work();
   for (std::future<void>& h : helpers) h.get();
-  if (made.load() <= rule.Budget) return true;
+  if (made.load() < rule.Budget) return true;
   for (std::vector<LocusSample>& piece : pieces.Between) piece.resize(1);
   return false;
 }
@@ -279,7 +298,7 @@ std::vector<LocusSample> Refined(const RealPoly& num, const RealPoly& den,
       const LocusSample &a = pieces.Ends[i], &b = pieces.Ends[i + 1];
       queue.push({DoubtOf(a, b, rule), a.Gain, b.Gain, i});
     }
-    RefineQueue(num, den, pieces, std::move(queue), rule.Budget, rule, nullptr);
+    RefineQueue(num, den, pieces, std::move(queue), rule.Budget, rule);
   }
   std::vector<LocusSample> all;
   for (auto& piece : pieces.Between) {
