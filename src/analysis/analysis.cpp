@@ -68,8 +68,18 @@ class AnalysisThreads {
   AnalysisThreads() = default;
   AnalysisThreads(const AnalysisThreads&) = delete;
   AnalysisThreads& operator=(const AnalysisThreads&) = delete;
+  // At exit an analysis may still be at work, and start threads of its
+  // own until it is done: each round joins the threads started so far.
   ~AnalysisThreads() {
-    for (Entry& e : threads_) e.Thread.join();
+    for (;;) {
+      std::vector<Entry> started;
+      {
+        const std::lock_guard<std::mutex> lock(m_);
+        started.swap(threads_);
+      }
+      if (started.empty()) return;
+      for (Entry& e : started) e.Thread.join();
+    }
   }
   // A thread running f; throws std::system_error where none can start.
   template <class F>

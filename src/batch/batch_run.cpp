@@ -98,6 +98,13 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   // The analysis reads only the system and the gain limit: it is worked
   // out while the loci are calculated.
   std::future<LocusAnalysis> analysis = AnalysisBeside(job.Tf, job.GainLimit);
+  // A run that ends early still lets the analysis finish first.
+  const struct Finished {
+    std::future<LocusAnalysis>& Analysis;
+    ~Finished() {
+      if (Analysis.valid()) Analysis.wait();
+    }
+  } finished{analysis};
   std::string message;
   const LocusStatus status = Calculate(job, message);
   if (!RanToEnd(status)) return report.Fail(kFailed, message);
