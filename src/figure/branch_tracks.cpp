@@ -124,16 +124,25 @@ double ScaleOf(const std::vector<std::optional<Complex>>& a,
 double Doubt(const LocusSample& a, const LocusSample& b, const std::vector<int>& pairing,
              Float maxMove, bool aboveOne = false) {
   const double scale = ScaleOf(a.Roots, b.Roots);
+  // The distances between b's roots, each worked out once: the distance
+  // from x to y is that from y to x to the last bit.
+  const std::size_t n = b.Roots.size();
+  std::vector<double> between(n * n, -1);
+  auto apart = [&](std::size_t l, std::size_t p) {
+    double& d = between[l * n + p];
+    if (d < 0) d = between[p * n + l] = Distance(*b.Roots[l], *b.Roots[p]);
+    return d;
+  };
   double doubt = 0;
   for (std::size_t j = 0; j < a.Roots.size(); ++j) {
     if (!a.Roots[j] || pairing[j] < 0 || !b.Roots[pairing[j]]) continue;
-    const Complex to = *b.Roots[pairing[j]];
-    const double move = Distance(*a.Roots[j], to);
+    const std::size_t p = static_cast<std::size_t>(pairing[j]);
+    const double move = Distance(*a.Roots[j], *b.Roots[p]);
     if (maxMove > 0) doubt = std::max(doubt, move / static_cast<double>(maxMove));
     double nearest = std::numeric_limits<double>::infinity();
-    for (std::size_t l = 0; l < b.Roots.size(); ++l) {
-      if (static_cast<int>(l) == pairing[j] || !b.Roots[l]) continue;
-      const double d = Distance(*b.Roots[l], to);
+    for (std::size_t l = 0; l < n; ++l) {
+      if (l == p || !b.Roots[l]) continue;
+      const double d = apart(l, p);
       if (d > 1e-7 * scale) nearest = std::min(nearest, d);
     }
     if (std::isfinite(nearest)) doubt = std::max(doubt, 3 * move / nearest);
