@@ -5,9 +5,12 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <optional>
 #include <queue>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "numeric/complex.h"
 #include "numeric/fallback.h"
@@ -118,9 +121,8 @@ double ScaleOf(const std::vector<std::optional<Complex>>& a,
 // How far the roots of `b` are from being a sure continuation of those of
 // `a` under the pairing: 1 at a move of a third of the way to the nearest
 // other root, or at `maxMove`. Roots that coincide (a multiple root) count
-// as one.
-// With `aboveOne`, the work stops at the first root that takes the doubt
-// above 1, and the doubt returned is only known to be above 1.
+// as one. With `aboveOne`, the work stops at the first root that takes the
+// doubt above 1, and the doubt returned is only known to be above 1.
 double Doubt(const LocusSample& a, const LocusSample& b, const std::vector<int>& pairing,
              Float maxMove, bool aboveOne = false) {
   const double scale = ScaleOf(a.Roots, b.Roots);
@@ -190,7 +192,7 @@ struct Interval {
   bool operator<(const Interval& o) const { return Doubt < o.Doubt; }
 };
 
-// The samples of a refinement: `ends` the original ones, `pieces[i]` the
+// The samples of a refinement: `Ends` the original ones, `Between[i]` the
 // original sample i followed by the new ones between it and sample i + 1.
 // An original interval is refined only from its own two ends and the
 // samples found inside it, so the pieces can be refined independently.
