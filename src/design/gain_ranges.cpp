@@ -136,9 +136,13 @@ DesignRanges DesignFor(const RealPoly& numIn, const RealPoly& denIn, const Requi
   const RealPoly num = Trimmed(numIn), den = Trimmed(denIn);
   DesignRanges d;
   if (!req.Any() || Degree(den) < 1 || Degree(num) < 0) return d;
-  std::vector<BoundaryCrossing> all = RequirementCrossings(num, den, req, gainLimit, true);
+  bool certified = true;
+  std::vector<BoundaryCrossing> all =
+      RequirementCrossings(num, den, req, gainLimit, true, &certified);
+  d.Certified = certified;
   std::vector<Float> breaks{ThroughInfinity(num, den)};
   for (const BoundaryCrossing& c : all) {
+    d.Certified = d.Certified && c.Certified;
     breaks.push_back(c.Gain);
     if (c.Which != Boundary::Stability) d.Crossings.push_back(c);
   }

@@ -26,6 +26,9 @@ namespace tarq {
 struct DesignRanges {
   std::vector<BoundaryCrossing> Crossings;  // of the requirements' boundaries, gains in (0, K]
   std::vector<GainInterval> MeetsAllPoles, MeetsDominant;
+  // Every crossing found and proved, every interval decided; false when a
+  // work bound was reached first.
+  bool Certified = true;
 };
 
 DesignRanges DesignFor(const RealPoly& num, const RealPoly& den, const Requirements& req,
