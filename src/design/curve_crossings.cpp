@@ -450,13 +450,16 @@ ProvedCrossing CrossingNear(const RealPoly& num, const RealPoly& den, const Boun
   const Float ulp = std::fabs(t) * std::numeric_limits<Float>::epsilon();
   ProvedCrossing c;
   bool done = false;
-  for (Float units : {Float(4), Float(256)}) {
+  // The polynomial's coefficients were rounded as they were formed, so its
+  // root can lie some way from g's: the bracket widens until g changes
+  // sign across it and is monotone within it.
+  for (Float units : {Float(4), Float(1 << 8), Float(1 << 16), Float(1 << 24), Float(1LL << 32)}) {
     SetBall(x, t - units * ulp);
     arf_set(&block->a, arb_midref(x));
     SetBall(x, t + units * ulp);
     arf_set(&block->b, arb_midref(x));
     const int a = SignOfG(f, &block->a), b = SignOfG(f, &block->b);
-    if (a != 0 && b != 0 && a != b) {
+    if (a != 0 && b != 0 && a != b && Monotone(f, &block->a, &block->b)) {
       c = Refined(f, block, limit);
       done = true;
       break;

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "design/dominant.h"
 #include "design/real_roots.h"
 
 namespace tarq {
 
 namespace {
 
-constexpr int kDominantSamples = 16;
 constexpr Float kInfinity = std::numeric_limits<Float>::infinity();
 
 std::vector<CFloat> ClosedLoopRoots(const RealPoly& num, const RealPoly& den, Float k) {
@@ -148,10 +148,7 @@ DesignRanges DesignFor(const RealPoly& numIn, const RealPoly& denIn, const Requi
   }
   d.MeetsAllPoles =
       IntervalsWhere(breaks, gainLimit, 1, [&](Float k) { return AllMeet(num, den, req, k); });
-  d.MeetsDominant = IntervalsWhere(breaks, gainLimit, kDominantSamples, [&](Float k) {
-    const std::optional<CFloat> r = DominantRoot(num, den, k, req.Discrete());
-    return r && PoleMeets(*r, req);
-  });
+  d.MeetsDominant = DominantIntervals(num, den, req, breaks, gainLimit, d.Certified);
   return d;
 }
 

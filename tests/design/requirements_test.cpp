@@ -285,6 +285,23 @@ TEST(GainRanges, ByHandAndDiscrete) {
   ExpectIntervalsMatchScan({1}, {0.5, -1.5, 1}, {.Zeta = 0.5, .SampleTime = 0.1}, 1);
 }
 
+// Dominance passing from a real pole to a complex pair: (s + a/2)(s^2 +
+// 2as + 5a^2) in units a. The closed loop's roots sum to -5a/2, so they
+// draw level at Re s = -5a/6, where (s + 5a/6)((s + 5a/6)^2 + w^2) with
+// w^2 = 141 a^2 / 36 gives k = 145 a^3 / 108. The real pole (zeta 1)
+// meets zeta >= 0.5, the pair (zeta below 1/sqrt(5) throughout) never.
+TEST(GainRanges, DominanceSwitchesAtAnyScale) {
+  for (Float a : {Float(1e-6), Float(1e-3), Float(1), Float(1e3), Float(1e6)}) {
+    const RealPoly den = Product({a / 2, 1}, {5 * a * a, 2 * a, 1});
+    const Float limit = 10 * a * a * a;
+    const DesignRanges d = DesignFor({1}, den, {.Zeta = 0.5}, limit);
+    EXPECT_TRUE(d.MeetsAllPoles.empty()) << a;
+    ASSERT_EQ(d.MeetsDominant.size(), 1u) << a;
+    EXPECT_EQ(d.MeetsDominant[0].From, 0) << a;
+    EXPECT_LT(Rel(d.MeetsDominant[0].To, 145 * a * a * a / 108), 1e-12) << a;
+  }
+}
+
 TEST(GainRanges, RequirementNoGainMeets) {
   // Every closed-loop pole of 1/(s(s+1)) has Re s >= -1/2 or is real in
   // (-1, 0): settling in 4 (Re s <= -1) is never met.
