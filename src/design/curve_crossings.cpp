@@ -254,9 +254,10 @@ ProvedCrossing Judge(const CurveFunction& f, const acb_t p, Float limit, bool is
     c.Decided = false;
     const Float im = FloatOf(arb_midref(acb_imagref(k)));
     const bool real = std::fabs(im) <= kRealGain * std::fabs(c.Gain);
-    c.Verdict = real && c.Gain > 0 && c.Gain <= limit * (1 + 1000 * std::numeric_limits<Float>::epsilon())
-                    ? GainVerdict::Crossing
-                    : GainVerdict::None;
+    c.Verdict =
+        real && c.Gain > 0 && c.Gain <= limit * (1 + 1000 * std::numeric_limits<Float>::epsilon())
+            ? GainVerdict::Crossing
+            : GainVerdict::None;
   }
   arb_clear(bound);
   acb_clear(k);
@@ -405,11 +406,11 @@ std::vector<ProvedCrossing> CrossingsAlong(const RealPoly& num, const RealPoly& 
 
   arf_interval_ptr blocks = nullptr;
   int* flags = nullptr;
-  const slong count = arf_cmp(&block->a, &block->b) < 0
-                          ? arb_calc_isolate_roots(&blocks, &flags, GOf,
-                                                   const_cast<CurveFunction*>(&f), block,
-                                                   kMaxDepth, kMaxEvaluations, kMaxFound, prec)
-                          : 0;
+  const slong count =
+      arf_cmp(&block->a, &block->b) < 0
+          ? arb_calc_isolate_roots(&blocks, &flags, GOf, const_cast<CurveFunction*>(&f), block,
+                                   kMaxDepth, kMaxEvaluations, kMaxFound, prec)
+          : 0;
   arb_t t;
   arb_init(t);
   acb_t p;

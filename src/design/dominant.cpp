@@ -335,7 +335,8 @@ Verdict DecideBall(const RealPoly& num, const RealPoly& den, const Requirements&
         }
         if (single) {
           const CFloat r = approx[static_cast<std::size_t>(top[0])];
-          result = PoleMeets({r.real(), std::fabs(r.imag())}, req) ? Verdict::Meets : Verdict::Fails;
+          result =
+              PoleMeets({r.real(), std::fabs(r.imag())}, req) ? Verdict::Meets : Verdict::Fails;
         }
       }
       arf_clear(best);
@@ -362,7 +363,9 @@ bool Tiny(Float u, Float v) {
 }
 
 // Where to halve [u, v]: the geometric mean across decades.
-Float Split(Float u, Float v) { return u > 0 && v > 8 * u ? std::sqrt(u) * std::sqrt(v) : u + (v - u) / 2; }
+Float Split(Float u, Float v) {
+  return u > 0 && v > 8 * u ? std::sqrt(u) * std::sqrt(v) : u + (v - u) / 2;
+}
 
 }  // namespace
 
@@ -420,7 +423,8 @@ std::vector<GainInterval> DominantIntervals(const RealPoly& num, const RealPoly&
   for (Piece& p : pieces)
     if (p.Is == Verdict::Unknown && !Tiny(p.From, p.To) && !p.Wide) {
       certified = false;
-      const std::optional<CFloat> r = DominantRoot(num, den, p.From + (p.To - p.From) / 2, req.Discrete());
+      const std::optional<CFloat> r =
+          DominantRoot(num, den, p.From + (p.To - p.From) / 2, req.Discrete());
       p.Is = r && PoleMeets(*r, req) ? Verdict::Meets : Verdict::Fails;
     }
   auto add = [&](Float from, Float to) {
@@ -445,8 +449,10 @@ std::vector<GainInterval> DominantIntervals(const RealPoly& num, const RealPoly&
     const Verdict before = i > 0 ? verdictAt(i - 1, -1) : Verdict::Unknown;
     const Verdict after = verdictAt(i + 1, 1);
     const Float mid = p.From + (p.To - p.From) / 2;
-    if (before == Verdict::Meets) add(p.From, after == Verdict::Meets ? p.To : mid);
-    else if (after == Verdict::Meets) add(mid, p.To);
+    if (before == Verdict::Meets)
+      add(p.From, after == Verdict::Meets ? p.To : mid);
+    else if (after == Verdict::Meets)
+      add(mid, p.To);
   }
   return intervals;
 }

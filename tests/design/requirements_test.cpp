@@ -192,8 +192,9 @@ TEST(Boundaries, DiscreteCurvesCertified) {
   const Float kZeta =
       Bisected([&](Float k) { return -lnr(k) - theta(k) / r3; }, Float(0.0626), Float(0.5));
   const Float wnT = 0.5;
-  const Float kWn = Bisected([&](Float k) { return lnr(k) * lnr(k) + theta(k) * theta(k) - wnT * wnT; },
-                             Float(0.0626), Float(0.5));
+  const Float kWn =
+      Bisected([&](Float k) { return lnr(k) * lnr(k) + theta(k) * theta(k) - wnT * wnT; },
+               Float(0.0626), Float(0.5));
   const Float x = std::exp(-wnT);
   const Float end = std::exp(-std::numbers::pi_v<Float> / r3);
   struct Row {
