@@ -7,7 +7,6 @@
 #include <limits>
 #include <numeric>
 
-#include "analysis/certified_roots.h"
 #include "analysis/float_balls.h"
 #include "design/gain_ranges.h"
 #include "design/real_roots.h"
@@ -17,7 +16,7 @@ namespace tarq {
 namespace {
 
 // Balls of gains looked at, at most, in one call.
-constexpr int kMaxBalls = 3000;
+constexpr int kMaxBalls = 1500;
 constexpr Float kEpsilon = std::numeric_limits<Float>::epsilon();
 
 enum class Verdict { Meets, Fails, Unknown };
@@ -125,96 +124,109 @@ bool TrackedDiscs(const RealPoly& num, const RealPoly& den, Float u, Float v,
   const Float mid = u + (v - u) / 2, half = (v - u) / 2;
   const RealPoly p = Sum(den, Scaled(num, mid));
   const int degree = static_cast<int>(approx.size());
-  const RealPoly dp = Derivative(p);
-  acb_ptr poly = _acb_vec_init(static_cast<slong>(p.size()));
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    // The middle gain's polynomial exactly: d_i + k_m n_i in balls.
-    arb_t c;
-    arb_init(c);
-    SetBall(acb_realref(poly + i), i < den.size() ? den[i] : 0);
-    if (i < num.size()) {
-      SetBall(c, num[i]);
-      arb_t km;
-      arb_init(km);
-      SetBall(km, mid);
+  const slong len = static_cast<slong>(p.size());
+  // The middle gain's polynomial exactly: d_i + k_m n_i in balls.
+  acb_ptr poly = _acb_vec_init(len);
+  arb_t c, km;
+  arb_init(c);
+  arb_init(km);
+  SetBall(km, mid);
+  for (slong i = 0; i < len; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i);
+    SetBall(acb_realref(poly + i), at < den.size() ? den[at] : 0);
+    if (at < num.size()) {
+      SetBall(c, num[at]);
       arb_addmul(acb_realref(poly + i), c, km, prec);
-      arb_clear(km);
     }
-    arb_clear(c);
   }
+  arb_clear(c);
+  arb_clear(km);
   acb_ptr centre = _acb_vec_init(degree);
   for (int i = 0; i < degree; ++i) {
     SetBall(acb_realref(centre + i), approx[i].real());
     SetBall(acb_imagref(centre + i), approx[i].imag());
   }
-  bool ok = _acb_poly_validate_roots(centre, poly, static_cast<slong>(p.size()), prec) == degree;
+  bool ok = _acb_poly_validate_roots(centre, poly, len, prec) == degree;
+  // The radii: three times the roots' first-order motion (their paths
+  // bend), at least a few units in the last place.
+  const RealPoly dp = Derivative(p);
   std::vector<Float> rho(static_cast<std::size_t>(degree));
   for (int i = 0; i < degree && ok; ++i) {
     const CFloat r = approx[i];
-    const Float motion = half * std::abs(Evaluate(num, r) / Evaluate(dp, r));
-    rho[i] = 2 * motion + 4 * std::abs(r) * kEpsilon;
+    rho[i] = 3 * half * std::abs(Evaluate(num, r) / Evaluate(dp, r)) + 4 * std::abs(r) * kEpsilon;
     if (!std::isfinite(rho[i])) ok = false;
   }
   for (int i = 0; i < degree && ok; ++i)
     for (int j = i + 1; j < degree && ok; ++j)
-      if (std::abs(approx[i] - approx[j]) <= 2 * (rho[i] + rho[j])) ok = false;
-  arb_t bound, factor, n, lead, e, h;
-  arb_init(bound);
-  arb_init(factor);
-  arb_init(n);
-  arb_init(lead);
-  arb_init(e);
-  arb_init(h);
-  acb_t disc, z;
-  acb_init(disc);
-  acb_init(z);
+      if (std::abs(approx[i] - approx[j]) <= rho[i] + rho[j]) ok = false;
+  // The bounds in Arb's magnitudes (mag_t), each rounded the safe way.
   acb_poly_t npoly;
   acb_poly_init(npoly);
+  acb_t z, disc;
+  acb_init(z);
+  acb_init(disc);
   for (std::size_t i = 0; i < num.size(); ++i) {
     acb_zero(z);
     SetBall(acb_realref(z), num[i]);
     acb_poly_set_coeff_acb(npoly, static_cast<slong>(i), z);
   }
-  acb_abs(lead, poly + (p.size() - 1), prec);
-  SetBall(h, half);
+  mag_t bound, factor, dist, r, n, h, lead;
+  mag_init(bound);
+  mag_init(factor);
+  mag_init(dist);
+  mag_init(r);
+  mag_init(n);
+  mag_init(h);
+  mag_init(lead);
+  acb_get_mag_lower(lead, poly + (len - 1));
+  arb_t t;
+  arb_init(t);
+  SetBall(t, half);
+  arb_get_mag(h, t);
   for (int i = 0; i < degree && ok; ++i) {
     // |lead| prod_j |z - r_j| on the circle |z - m_i| = rho_i, from below:
     // |z - r_i| >= rho_i - |m_i - r_i|, |z - r_j| >= |m_i - r_j| - rho_i.
     acb_zero(z);
     SetBall(acb_realref(z), approx[i].real());
     SetBall(acb_imagref(z), approx[i].imag());
-    arb_set(bound, lead);
-    SetBall(factor, rho[i]);
+    SetBall(t, rho[i]);
+    arb_get_mag_lower(r, t);
+    mag_set(bound, lead);
     for (int j = 0; j < degree; ++j) {
       acb_sub(disc, z, centre + j, prec);
-      acb_abs(e, disc, prec);
-      if (j == i)
-        arb_sub(e, factor, e, prec);
-      else
-        arb_sub(e, e, factor, prec);
-      arb_mul(bound, bound, e, prec);
+      if (j == i) {
+        acb_get_mag(dist, disc);
+        mag_sub_lower(factor, r, dist);
+      } else {
+        acb_get_mag_lower(dist, disc);
+        mag_sub_lower(factor, dist, r);
+      }
+      mag_mul_lower(bound, bound, factor);
     }
     // |k - k_m| |N| over the disc, from above.
+    arb_get_mag(r, t);
     acb_set(disc, z);
-    arb_add_error(acb_realref(disc), factor);
-    arb_add_error(acb_imagref(disc), factor);
+    arb_add_error_mag(acb_realref(disc), r);
+    arb_add_error_mag(acb_imagref(disc), r);
     acb_poly_evaluate(z, npoly, disc, prec);
-    acb_abs(n, z, prec);
-    arb_mul(n, n, h, prec);
-    ok = arb_is_positive(bound) && arb_lt(n, bound);
+    acb_get_mag(n, z);
+    mag_mul(n, n, h);
+    ok = !mag_is_zero(bound) && mag_cmp(n, bound) < 0;
     acb_set(out + i, disc);
   }
+  arb_clear(t);
+  mag_clear(bound);
+  mag_clear(factor);
+  mag_clear(dist);
+  mag_clear(r);
+  mag_clear(n);
+  mag_clear(h);
+  mag_clear(lead);
   acb_poly_clear(npoly);
   acb_clear(disc);
   acb_clear(z);
-  arb_clear(bound);
-  arb_clear(factor);
-  arb_clear(n);
-  arb_clear(lead);
-  arb_clear(e);
-  arb_clear(h);
   _acb_vec_clear(centre, degree);
-  _acb_vec_clear(poly, static_cast<slong>(p.size()));
+  _acb_vec_clear(poly, len);
   return ok;
 }
 
@@ -362,9 +374,11 @@ bool Tiny(Float u, Float v) {
   return v - u <= 2 * kEpsilon * std::max(std::fabs(v), std::numeric_limits<Float>::min());
 }
 
-// Where to halve [u, v]: the geometric mean across decades.
+// Where to halve [u, v]: the geometric mean across decades, and from 0 a
+// sixteenth of the way.
 Float Split(Float u, Float v) {
-  return u > 0 && v > 8 * u ? std::sqrt(u) * std::sqrt(v) : u + (v - u) / 2;
+  if (u == 0) return v / 16;
+  return v > 8 * u ? std::sqrt(u) * std::sqrt(v) : u + (v - u) / 2;
 }
 
 }  // namespace
@@ -380,7 +394,9 @@ std::vector<GainInterval> DominantIntervals(const RealPoly& num, const RealPoly&
   std::sort(breaks.begin(), breaks.end());
   breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 
-  const slong prec = WorkingPrecisions().front();
+  // The Float's digits and a few more: the enclosures need only be
+  // sharper than the Float approximations they start from.
+  const slong prec = kFloatDigits + 11;
   const Judge judge(req, prec);
   int budget = kMaxBalls;
   std::vector<Piece> pieces;
