@@ -369,6 +369,29 @@ Verdict DecideBall(const RealPoly& num, const RealPoly& den, const Requirements&
   return result;
 }
 
+// The verdict on a whole piece between two boundary gains when the poles'
+// own verdicts settle it, each pole keeping its verdict all through the
+// piece: every pole meets the requirements, or none does, or one misses
+// the settling time. The settling boundary is a level of the dominance
+// measure itself (Re s, or |z|), so the pole that misses it is at least
+// as near the stability boundary as the dominant pole must be.
+Verdict WholePiece(const RealPoly& num, const RealPoly& den, const Requirements& req, Float a,
+                   Float b) {
+  const std::vector<CFloat> roots = RootsOf(Sum(den, Scaled(num, a + (b - a) / 2)));
+  if (roots.empty()) return Verdict::Unknown;
+  Requirements settling;
+  settling.SettlingTime = req.SettlingTime;
+  settling.SampleTime = req.SampleTime;
+  int meets = 0;
+  for (CFloat r : roots) {
+    if (req.SettlingTime && !PoleMeets(r, settling)) return Verdict::Fails;
+    meets += PoleMeets(r, req) ? 1 : 0;
+  }
+  if (meets == static_cast<int>(roots.size())) return Verdict::Meets;
+  if (meets == 0) return Verdict::Fails;
+  return Verdict::Unknown;
+}
+
 // Whether [u, v] is at most two units in the last place wide.
 bool Tiny(Float u, Float v) {
   return v - u <= 2 * kEpsilon * std::max(std::fabs(v), std::numeric_limits<Float>::min());
@@ -401,6 +424,11 @@ std::vector<GainInterval> DominantIntervals(const RealPoly& num, const RealPoly&
   int budget = kMaxBalls;
   std::vector<Piece> pieces;
   for (std::size_t b = 0; b + 1 < breaks.size(); ++b) {
+    if (const Verdict whole = WholePiece(num, den, req, breaks[b], breaks[b + 1]);
+        whole != Verdict::Unknown) {
+      pieces.push_back({breaks[b], breaks[b + 1], whole});
+      continue;
+    }
     // Depth first, left half first, so that the pieces come in order.
     std::vector<Piece> stack{{breaks[b], breaks[b + 1]}};
     while (!stack.empty()) {
