@@ -65,6 +65,10 @@ class CurveFunction {
 
   // The Taylor coefficients of g at t (a ball), `order` of them.
   void G(arb_ptr out, const arb_t t, slong order) const {
+    if (order <= 2) {
+      GAndSlope(out, t, order);
+      return;
+    }
     acb_poly_t p, dp, np, prod;
     acb_poly_init(p);
     acb_poly_init(dp);
@@ -86,6 +90,91 @@ class CurveFunction {
     acb_poly_clear(dp);
     acb_poly_clear(np);
     acb_poly_clear(prod);
+  }
+
+  // g and (order 2) g' at t, from the curve's point and slope and from
+  // D, N and their derivatives there, without series.
+  void GAndSlope(arb_ptr out, const arb_t t, slong order) const {
+    acb_t p, dp, dv, dd, nv, nd, x;
+    acb_init(p);
+    acb_init(dp);
+    acb_init(dv);
+    acb_init(dd);
+    acb_init(nv);
+    acb_init(nd);
+    acb_init(x);
+    PointAndSlope(p, dp, t);
+    acb_poly_evaluate2(dv, dd, d_, p, prec_);
+    acb_poly_evaluate2(nv, nd, n_, p, prec_);
+    // g = Im(D conj N)
+    acb_conj(x, nv);
+    acb_mul(x, dv, x, prec_);
+    arb_set(out, acb_imagref(x));
+    if (order > 1) {
+      // g' = Im(D' p' conj N + D conj(N' p'))
+      acb_mul(dd, dd, dp, prec_);
+      acb_mul(nd, nd, dp, prec_);
+      acb_conj(x, nv);
+      acb_mul(dd, dd, x, prec_);
+      acb_conj(nd, nd);
+      acb_mul(nd, dv, nd, prec_);
+      acb_add(dd, dd, nd, prec_);
+      arb_set(out + 1, acb_imagref(dd));
+    }
+    acb_clear(p);
+    acb_clear(dp);
+    acb_clear(dv);
+    acb_clear(dd);
+    acb_clear(nv);
+    acb_clear(nd);
+    acb_clear(x);
+  }
+
+  // The curve's point p(t) and its slope p'(t).
+  void PointAndSlope(acb_t p, acb_t slope, const arb_t t) const {
+    acb_t c;
+    acb_init(c);
+    switch (curve_.Kind) {
+      case BoundaryCurve::Shape::Ray:
+        acb_mul_arb(p, dir_, t, prec_);
+        acb_set(slope, dir_);
+        break;
+      case BoundaryCurve::Shape::Line:
+        arb_set(acb_realref(p), a_);
+        arb_set(acb_imagref(p), t);
+        acb_onei(slope);
+        break;
+      case BoundaryCurve::Shape::Circle:
+        // radius (1 + jt) / (1 - jt), slope 2j radius / (1 - jt)^2
+        arb_one(acb_realref(c));
+        arb_neg(acb_imagref(c), t);
+        acb_conj(p, c);
+        acb_inv(c, c, prec_);
+        acb_mul(p, p, c, prec_);
+        acb_mul_arb(p, p, a_, prec_);
+        acb_mul(slope, c, c, prec_);
+        acb_mul_onei(slope, slope);
+        acb_mul_2exp_si(slope, slope, 1);
+        acb_mul_arb(slope, slope, a_, prec_);
+        break;
+      case BoundaryCurve::Shape::Spiral:
+        // e^{T dir t}, slope T dir p
+        acb_mul_arb(c, dir_, period_, prec_);
+        acb_mul_arb(p, c, t, prec_);
+        acb_exp(p, p, prec_);
+        acb_mul(slope, c, p, prec_);
+        break;
+      case BoundaryCurve::Shape::WnCurve:
+        // e^{T wn e^{jt}}, slope j T wn e^{jt} p
+        arb_sin_cos(acb_imagref(c), acb_realref(c), t, prec_);
+        acb_mul_arb(c, c, a_, prec_);
+        acb_mul_arb(c, c, period_, prec_);
+        acb_exp(p, c, prec_);
+        acb_mul(slope, c, p, prec_);
+        acb_mul_onei(slope, slope);
+        break;
+    }
+    acb_clear(c);
   }
 
   // The point of the curve at t.
@@ -264,30 +353,80 @@ ProvedCrossing Judge(const CurveFunction& f, const acb_t p, Float limit, bool is
   return c;
 }
 
+// Interval Newton steps on t, a ball holding exactly one zero of g where
+// g' keeps one sign: t := t ∩ (m - g(m) / g'(t)), m its midpoint. Each
+// step keeps the zero and about doubles the digits once t is narrow.
+// False when g' holds 0 over t.
+bool NewtonStep(const CurveFunction& f, arb_t t) {
+  const slong prec = f.Precision();
+  arb_ptr d = _arb_vec_init(2);
+  arb_t m, g;
+  arb_init(m);
+  arb_init(g);
+  f.G(d, t, 2);
+  bool ok = arb_is_nonzero(d + 1);
+  if (ok) {
+    arb_get_mid_arb(m, t);
+    f.G(g, m, 1);
+    arb_div(g, g, d + 1, prec);
+    arb_sub(m, m, g, prec);
+    ok = arb_intersection(t, t, m, prec) != 0;
+  }
+  arb_clear(m);
+  arb_clear(g);
+  _arb_vec_clear(d, 2);
+  return ok;
+}
+
 // The crossing in a block holding exactly one zero of g with a sign change:
-// bisected until the point and the gain are narrow enough, or the
-// precision gives out.
-ProvedCrossing Refined(const CurveFunction& f, const arf_interval_t block, Float limit) {
+// bisected until g' keeps one sign across it, then narrowed by interval
+// Newton steps (by bisection where they stall) until the point and the
+// gain are narrow enough, or the precision gives out.
+ProvedCrossing Refined(const CurveFunction& f, const arf_interval_t block, Float limit,
+                       bool monotone = false) {
   arf_interval_t r, cur;
   arf_interval_init(r);
   arf_interval_init(cur);
   arf_interval_set(cur, block);
-  arb_t t;
+  arb_t t, before;
   arb_init(t);
+  arb_init(before);
   acb_t p;
   acb_init(p);
   ProvedCrossing c;
-  for (int round = 0; round < kRefineRounds; ++round) {
-    const int status = arb_calc_refine_root_bisect(r, GOf, const_cast<CurveFunction*>(&f), cur,
-                                                   kBisectSteps, f.Precision());
-    arf_interval_set(cur, r);
-    arf_interval_get_arb(t, cur, f.Precision());
+  arf_interval_get_arb(t, cur, f.Precision());
+  bool newton = monotone;
+  for (int round = 0; round < kRefineRounds && !c.Certified; ++round) {
+    if (!newton) {
+      const int status = arb_calc_refine_root_bisect(r, GOf, const_cast<CurveFunction*>(&f), cur,
+                                                     kBisectSteps, f.Precision());
+      arf_interval_set(cur, r);
+      arf_interval_get_arb(t, cur, f.Precision());
+      newton = true;
+      if (status != ARB_CALC_SUCCESS) round = kRefineRounds;
+    } else {
+      for (int step = 0; step < 8; ++step) {
+        arb_set(before, t);
+        if (!NewtonStep(f, t)) {
+          newton = false;
+          break;
+        }
+        if (arb_equal(before, t)) break;  // as narrow as the precision allows
+      }
+      if (!newton) {
+        // Back to bisection from the enclosure reached.
+        arb_get_lbound_arf(&cur->a, t, f.Precision());
+        arb_get_ubound_arf(&cur->b, t, f.Precision());
+      } else {
+        round = kRefineRounds;  // converged: judge it once more below
+      }
+    }
     f.Point(p, t);
     c = Judge(f, p, limit, true);
-    if (c.Certified || status != ARB_CALC_SUCCESS) break;
   }
   acb_clear(p);
   arb_clear(t);
+  arb_clear(before);
   arf_interval_clear(r);
   arf_interval_clear(cur);
   return c;
@@ -461,7 +600,7 @@ ProvedCrossing CrossingNear(const RealPoly& num, const RealPoly& den, const Boun
     arf_set(&block->b, arb_midref(x));
     const int a = SignOfG(f, &block->a), b = SignOfG(f, &block->b);
     if (a != 0 && b != 0 && a != b && Monotone(f, &block->a, &block->b)) {
-      c = Refined(f, block, limit);
+      c = Refined(f, block, limit, true);
       done = true;
       break;
     }
