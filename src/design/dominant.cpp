@@ -406,16 +406,28 @@ Float Split(Float u, Float v) {
 
 }  // namespace
 
-std::vector<GainInterval> DominantIntervals(const RealPoly& num, const RealPoly& den,
-                                            const Requirements& req, std::vector<Float> breaks,
-                                            Float limit, bool& certified) {
-  std::vector<GainInterval> intervals;
-  if (!(limit > 0)) return intervals;
+std::vector<Float> PieceEnds(std::vector<Float> breaks, Float limit) {
   breaks.push_back(0);
   breaks.push_back(limit);
   std::erase_if(breaks, [&](Float k) { return !(k >= 0 && k <= limit); });
   std::sort(breaks.begin(), breaks.end());
   breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+  return breaks;
+}
+
+void AddInterval(std::vector<GainInterval>& intervals, Float from, Float to) {
+  if (!intervals.empty() && intervals.back().To == from)
+    intervals.back().To = to;
+  else
+    intervals.push_back({from, to});
+}
+
+std::vector<GainInterval> DominantIntervals(const RealPoly& num, const RealPoly& den,
+                                            const Requirements& req, std::vector<Float> breaks,
+                                            Float limit, bool& certified) {
+  std::vector<GainInterval> intervals;
+  if (!(limit > 0)) return intervals;
+  breaks = PieceEnds(std::move(breaks), limit);
 
   // The Float's digits and a few more: the enclosures need only be
   // sharper than the Float approximations they start from.
@@ -471,12 +483,7 @@ std::vector<GainInterval> DominantIntervals(const RealPoly& num, const RealPoly&
           DominantRoot(num, den, p.From + (p.To - p.From) / 2, req.Discrete());
       p.Is = r && PoleMeets(*r, req) ? Verdict::Meets : Verdict::Fails;
     }
-  auto add = [&](Float from, Float to) {
-    if (!intervals.empty() && intervals.back().To == from)
-      intervals.back().To = to;
-    else
-      intervals.push_back({from, to});
-  };
+  auto add = [&](Float from, Float to) { AddInterval(intervals, from, to); };
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Piece& p = pieces[i];
     if (p.Is == Verdict::Meets) {

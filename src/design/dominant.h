@@ -26,6 +26,13 @@
 
 namespace tarq {
 
+// The ends of the pieces of [0, limit] that `breaks` cut: 0, the breaks
+// inside, limit, ascending and each once.
+std::vector<Float> PieceEnds(std::vector<Float> breaks, Float limit);
+
+// [from, to] added to `intervals`, joined to the last when they meet.
+void AddInterval(std::vector<GainInterval>& intervals, Float from, Float to);
+
 // The intervals of [0, limit] where the dominant root meets `req`;
 // `breaks` are the gains where a root meets a boundary (any order, ends
 // outside [0, limit] ignored). `certified` turns false when a change could
