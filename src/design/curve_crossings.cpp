@@ -188,13 +188,20 @@ class CurveFunction {
 
   // -D(p)/N(p).
   void Gain(acb_t out, const acb_t p) const {
-    acb_t n;
+    acb_t d, n;
+    acb_init(d);
     acb_init(n);
-    acb_poly_evaluate(out, d_, p, prec_);
-    acb_poly_evaluate(n, n_, p, prec_);
-    acb_div(out, out, n, prec_);
+    Parts(d, n, p);
+    acb_div(out, d, n, prec_);
     acb_neg(out, out);
+    acb_clear(d);
     acb_clear(n);
+  }
+
+  // D(p) and N(p).
+  void Parts(acb_t d, acb_t n, const acb_t p) const {
+    acb_poly_evaluate(d, d_, p, prec_);
+    acb_poly_evaluate(n, n_, p, prec_);
   }
 
  private:
@@ -316,6 +323,42 @@ CFloat ValueOf(const acb_t z, bool& certified) {
 }
 
 // The verdict on the gain at the point p.
+// Whether no gain up to the limit puts a root at p: at a zero of N (where
+// D is not 0) the gain is infinite, and near one |D| / |N| exceeds the limit.
+bool BeyondAnyGain(const CurveFunction& f, const acb_t p, Float limit) {
+  acb_t d, n;
+  acb_init(d);
+  acb_init(n);
+  f.Parts(d, n, p);
+  bool beyond = false;
+  if (!acb_contains_zero(d)) {
+    if (acb_is_zero(n)) {
+      beyond = true;
+    } else if (std::isfinite(limit)) {
+      // |D| from below against limit |N| from above.
+      mag_t low, high, lim;
+      mag_init(low);
+      mag_init(high);
+      mag_init(lim);
+      acb_get_mag_lower(low, d);
+      acb_get_mag(high, n);
+      arb_t x;
+      arb_init(x);
+      SetBall(x, std::fabs(limit));
+      arb_get_mag(lim, x);
+      mag_mul(high, high, lim);
+      beyond = mag_cmp(low, high) > 0;
+      arb_clear(x);
+      mag_clear(low);
+      mag_clear(high);
+      mag_clear(lim);
+    }
+  }
+  acb_clear(d);
+  acb_clear(n);
+  return beyond;
+}
+
 ProvedCrossing Judge(const CurveFunction& f, const acb_t p, Float limit, bool isolated) {
   ProvedCrossing c;
   c.Certified = isolated;
@@ -328,7 +371,7 @@ ProvedCrossing Judge(const CurveFunction& f, const acb_t p, Float limit, bool is
   SetBall(bound, limit);
   const arb_struct* re = acb_realref(k);
   if (!arb_is_finite(re)) {
-    c.Verdict = GainVerdict::Unknown;
+    c.Verdict = BeyondAnyGain(f, p, limit) ? GainVerdict::None : GainVerdict::Unknown;
   } else if (arb_is_positive(re) && (std::isinf(limit) || arb_le(re, bound))) {
     c.Verdict = GainVerdict::Crossing;
   } else if (arb_is_nonpositive(re) || (!std::isinf(limit) && arb_gt(re, bound))) {

@@ -208,6 +208,10 @@ TEST(Boundaries, DiscreteCurvesCertified) {
       {"wn curve", {0.5, -1.5, 1}, {.Wn = 5, .SampleTime = t}, {(1 - x) * (x - Float(0.5)), kWn}},
       {"spiral's end", {0, 0.9, 1}, {.Zeta = 0.5, .SampleTime = t}, {end * (Float(0.9) - end)}},
   };
+  // (z + 1) / ((z - 0.6)(z^2 - z + 0.5)): the zero on the unit circle
+  // has no finite gain and leaves the stability circle's crossings proved.
+  const Requirements all{.Zeta = 0.5, .SettlingTime = 20, .Wn = 1, .SampleTime = t};
+  EXPECT_TRUE(DesignFor({1, 1}, {-0.3, 1.1, -1.6, 1}, all, 0.5).Certified);
   for (const Row& r : rows) {
     bool certified = false;
     const std::vector<BoundaryCrossing> found =
