@@ -448,21 +448,29 @@ ProvedCrossing Refined(const CurveFunction& f, const arf_interval_t block, Float
       newton = true;
       if (status != ARB_CALC_SUCCESS) round = kRefineRounds;
     } else {
-      for (int step = 0; step < 8; ++step) {
+      bool judged = false;
+      for (int step = 0; step < 8 && newton; ++step) {
         arb_set(before, t);
         if (!NewtonStep(f, t)) {
           newton = false;
           break;
         }
-        if (arb_equal(before, t)) break;  // as narrow as the precision allows
+        const bool stalled = arb_equal(before, t);  // as narrow as the precision allows
+        if (stalled || arb_rel_accuracy_bits(t) > kFloatDigits + 4) {
+          f.Point(p, t);
+          c = Judge(f, p, limit, true);
+          judged = true;
+          if (stalled || c.Certified) break;
+        }
       }
       if (!newton) {
         // Back to bisection from the enclosure reached.
         arb_get_lbound_arf(&cur->a, t, f.Precision());
         arb_get_ubound_arf(&cur->b, t, f.Precision());
       } else {
-        round = kRefineRounds;  // converged: judge it once more below
+        round = kRefineRounds;  // converged, or no narrower within the steps
       }
+      if (judged && newton) continue;
     }
     f.Point(p, t);
     c = Judge(f, p, limit, true);
@@ -634,12 +642,23 @@ ProvedCrossing CrossingNear(const RealPoly& num, const RealPoly& den, const Boun
   ProvedCrossing c;
   bool done = false;
   // The polynomial's coefficients were rounded as they were formed, so its
-  // root can lie some way from g's: the bracket widens until g changes
+  // root can lie some way from g's. One Newton step on g from t guesses
+  // where (t - g/g'); the bracket about the guess widens until g changes
   // sign across it and is monotone within it.
+  arb_ptr slope = _arb_vec_init(2);
+  SetBall(x, t);
+  f.G(slope, x, 2);
+  Float centre = t, step = 0;
+  if (arb_is_nonzero(slope + 1)) {
+    step = FloatOf(arb_midref(slope)) / FloatOf(arb_midref(slope + 1));
+    if (std::isfinite(step) && std::fabs(step) < std::fabs(t)) centre = t - step;
+  }
+  _arb_vec_clear(slope, 2);
   for (Float units : {Float(4), Float(1 << 8), Float(1 << 16), Float(1 << 24), Float(1LL << 32)}) {
-    SetBall(x, t - units * ulp);
+    const Float half = units * ulp + (units == 4 ? 2 * std::fabs(step) : 0);
+    SetBall(x, centre - half);
     arf_set(&block->a, arb_midref(x));
-    SetBall(x, t + units * ulp);
+    SetBall(x, centre + half);
     arf_set(&block->b, arb_midref(x));
     const int a = SignOfG(f, &block->a), b = SignOfG(f, &block->b);
     if (a != 0 && b != 0 && a != b && Monotone(f, &block->a, &block->b)) {
