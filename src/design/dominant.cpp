@@ -181,8 +181,22 @@ bool TrackedDiscs(const RealPoly& num, const RealPoly& den, Float u, Float v,
   acb_get_mag_lower(lead, poly + (len - 1));
   arb_t t;
   arb_init(t);
-  SetBall(t, half);
-  arb_get_mag(h, t);
+  {
+    // |k - k_m| for k in [u, v], from above: the larger of v - k_m and
+    // k_m - u, each worked out in balls.
+    arb_t ends, m;
+    arb_init(ends);
+    arb_init(m);
+    SetBall(m, mid);
+    SetBall(t, v);
+    arb_sub(t, t, m, prec);
+    SetBall(ends, u);
+    arb_sub(ends, m, ends, prec);
+    arb_union(t, t, ends, prec);
+    arb_get_mag(h, t);
+    arb_clear(ends);
+    arb_clear(m);
+  }
   for (int i = 0; i < degree && ok; ++i) {
     // |lead| prod_j |z - r_j| on the circle |z - m_i| = rho_i, from below:
     // |z - r_i| >= rho_i - |m_i - r_i|, |z - r_j| >= |m_i - r_j| - rho_i.
