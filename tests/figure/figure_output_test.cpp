@@ -103,6 +103,56 @@ FigureModel ModelOf(const std::string& xfr, bool unitCircle, const FigureOptions
   return FigureOf(results, options);
 }
 
+// The numbering begun with the rows as the calculation finds them gives
+// NumberBranches's rows, also where the rows hold fewer roots than the
+// denominator's degree (a leading coefficient cancelled at one gain) or
+// the calculation hands over none, or other rows than the results hold.
+TEST(EarlyNumbering, GivesTheRowsOfNumberBranches) {
+  struct Case {
+    const char* Name;
+    TransferFunction Tf;
+    Float Limit;
+    int Loci = 45;
+  };
+  auto tf = [](RealPoly num, RealPoly den) {  // constant term first
+    TransferFunction t;
+    InitTransferFunction(t);
+    t.NumOrder = static_cast<int>(num.size()) - 1;
+    t.DenOrder = static_cast<int>(den.size()) - 1;
+    for (std::size_t i = 0; i < num.size(); ++i) t.NumCoef[i] = {num[i], 0};
+    for (std::size_t i = 0; i < den.size(); ++i) t.DenCoef[i] = {den[i], 0};
+    return t;
+  };
+  const Case cases[] = {
+      {"three-fold breakaway", tf({1}, {0, 3, 3, 1}), 8},
+      {"(s+1)^4 over s+2", tf({2, 1}, {1, 4, 6, 4, 1}), 10},
+      // The s^2 coefficient 1 - k vanishes at k = 1, a gain of the schedule.
+      {"cancelled leading coefficient", tf({0, 0, -1}, {1, 2, 1}), 1},
+      // The calculation makes at least one step, the results hold one row.
+      {"no steps", tf({1}, {0, 2, 3, 1}), 20, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BatchJob job = StartUpJob();
+    job.Tf = c.Tf;
+    job.GainLimit = c.Limit;
+    job.Set.NumberOfLoci = c.Loci;
+    EarlyNumbering numbering(job);
+    std::string message;
+    ASSERT_TRUE(RanToEnd(Calculate(job, message, [&](int row, const ComplexVector& roots) {
+      numbering.Row(row, roots);
+    }))) << message;
+    LocusRecord early = RecordOf(job, LocusAnalysis{}), plain = early;
+    numbering.Into(early);
+    NumberBranches(plain);
+    EXPECT_EQ(early.Rows, plain.Rows);
+    EarlyNumbering none(job);
+    LocusRecord unnumbered = RecordOf(job, LocusAnalysis{});
+    none.Into(unnumbered);
+    EXPECT_EQ(unnumbered.Rows, plain.Rows);
+  }
+}
+
 struct SvgPath {
   std::string Style;
   std::vector<FigurePoint> Points;
