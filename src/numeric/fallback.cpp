@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <type_traits>
 
 namespace tarq {
@@ -85,6 +88,90 @@ void EvaluateAt(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& siz
   for (int l = 0; l < N; ++l) out[l] = {p[l], dp[l], bound[l]};
 }
 
+// Four points in the lanes of one vector register: every lane runs the
+// operations of one point alone, in the same order, so each value is the
+// bits it has alone (the vector forms are written as the scalar ones, so
+// that the compiler fuses their multiply-adds alike). Chosen at run time
+// where the machine has AVX2.
+#if defined(__x86_64__) || defined(__i386__)
+#define TARQ_HAS_LANES 1
+using Lanes = double __attribute__((vector_size(32)));
+#define TARQ_PLAIN_LANES __attribute__((target("avx2"), always_inline)) inline
+#define TARQ_FUSED_LANES __attribute__((target("avx2,fma"), always_inline)) inline
+std::atomic<bool> lanesAllowed{true};
+bool MachineHasLanes() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && lanesAllowed.load(std::memory_order_relaxed);
+}
+#else
+#define TARQ_HAS_LANES 0
+std::atomic<bool> lanesAllowed{true};
+bool MachineHasLanes() { return false; }
+#endif
+
+#if TARQ_HAS_LANES
+// A complex number in lanes; its operations those of Z, for the plain
+// (AVX2) and the fused (AVX2 with FMA) forms.
+struct ZL {
+  Lanes re, im;
+};
+#define TARQ_LANE_OPERATIONS(ATTRIBUTE)                                             \
+  ATTRIBUTE ZL Add(ZL a, ZL b) { return {a.re + b.re, a.im + b.im}; }               \
+  ATTRIBUTE ZL Mul(ZL a, ZL b) {                                                    \
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};                  \
+  }                                                                                 \
+  ATTRIBUTE Lanes Sqrt(Lanes x) { return Lanes(_mm256_sqrt_pd(__m256d(x))); }        \
+  ATTRIBUTE Lanes AbsL(ZL a) { return Sqrt(a.re * a.re + a.im * a.im); }            \
+  ATTRIBUTE ZL Load(const Z<double>* z) {                                           \
+    return {Lanes{z[0].re, z[1].re, z[2].re, z[3].re},                              \
+            Lanes{z[0].im, z[1].im, z[2].im, z[3].im}};                             \
+  }                                                                                 \
+  ATTRIBUTE ZL Broadcast(Z<double> c) {                                             \
+    return {Lanes{c.re, c.re, c.re, c.re}, Lanes{c.im, c.im, c.im, c.im}};          \
+  }                                                                                 \
+  ATTRIBUTE Lanes Broadcast(double c) { return Lanes{c, c, c, c}; }                  \
+  ATTRIBUTE void TwoSum(Lanes a, Lanes b, Lanes& s, Lanes& e) {                     \
+    s = a + b;                                                                      \
+    const Lanes bb = s - a;                                                         \
+    e = (a - (s - bb)) + (b - bb);                                                  \
+  }
+namespace plain {
+TARQ_LANE_OPERATIONS(TARQ_PLAIN_LANES)
+}  // namespace plain
+namespace fused {
+TARQ_LANE_OPERATIONS(TARQ_FUSED_LANES)
+}  // namespace fused
+#undef TARQ_LANE_OPERATIONS
+
+// EvaluateAt<double, 4> in lanes.
+__attribute__((target("avx2"))) void EvaluateLanes(const Coefficients<double>& a,
+                                                   const std::array<double, MaxOrder + 1>& size,
+                                                   int m, const Z<double>* z, Horner<double>* out) {
+  using namespace plain;
+  const ZL at = Load(z);
+  ZL p = Broadcast(a[m]), dp{Broadcast(0.0), Broadcast(0.0)};
+  const Lanes r = AbsL(at);
+  Lanes bound = Broadcast(size[m]);
+  for (int i = m - 1; i >= 0; --i) {
+    dp = Add(Mul(dp, at), p);
+    p = Add(Mul(p, at), Broadcast(a[i]));
+    bound = bound * r + Broadcast(size[i]);
+  }
+  for (int l = 0; l < 4; ++l) out[l] = {{p.re[l], p.im[l]}, {dp.re[l], dp.im[l]}, bound[l]};
+}
+#endif
+
+// EvaluateAt<T, 4>, in lanes where the machine has them.
+template <class T>
+void Evaluate4(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size, int m,
+               const Z<T>* z, Horner<T>* out) {
+#if TARQ_HAS_LANES
+  if constexpr (std::is_same_v<T, double>)
+    if (MachineHasLanes()) return EvaluateLanes(a, size, m, z, out);
+#endif
+  EvaluateAt<T, 4>(a, size, m, z, out);
+}
+
 template <class T>
 Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size, int m,
                    Z<T> z) {
@@ -151,7 +238,7 @@ bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<
       if (!done[k]) going[count] = k, at[count++] = z[k];
     std::array<Horner<T>, MaxOrder + 1> found;
     int j = 0;
-    for (; j + 4 <= count; j += 4) EvaluateAt<T, 4>(a, size, m, &at[j], &found[j]);
+    for (; j + 4 <= count; j += 4) Evaluate4(a, size, m, &at[j], &found[j]);
     for (; j < count; ++j) found[j] = Evaluate(a, size, m, at[j]);
     for (j = 0; j < count; ++j) value[going[j]] = found[j];
     bool all = true;
@@ -425,6 +512,46 @@ inline bool DoubleDoubleHorner(const AccuratePoly& q, int m, Z<Float> z, Fma fma
 #define TARQ_FUSED_POINTS __attribute__((target("fma"), optimize("no-tree-vectorize")))
 #endif
 
+#if TARQ_HAS_LANES
+// CompensatedHornerAt<true, 4> of the double build in lanes.
+[[maybe_unused]] __attribute__((target("avx2,fma"))) void FusedCompensatedHornerLanes(
+    const Coefficients<double>& a, const Sizes<double>& sizes, int m, const Z<double>* z,
+    Accurate* out) {
+  using namespace fused;
+  const ZL y = Load(z), zd = y;
+  const Lanes r = AbsL(zd);
+  const Lanes zero = Broadcast(0.0);
+  ZL p = Broadcast(a[m]), error{zero, zero}, dp{zero, zero}, half2{zero, zero};
+  Lanes dpBound = zero, size = Broadcast(sizes[m]);
+  for (int i = m - 1; i >= 0; --i) {
+    half2 = Add(Mul(half2, zd), dp);
+    dp = Add(Mul(dp, zd), ZL{p.re, p.im});
+    dpBound = dpBound * r + size;
+    size = size * r + Broadcast(sizes[i]);
+    const ZL x = p;
+    const Lanes p1 = x.re * y.re, p2 = x.im * y.im, p3 = x.re * y.im, p4 = x.im * y.re;
+    const Lanes p1lo = Lanes(_mm256_fmadd_pd(__m256d(x.re), __m256d(y.re), __m256d(-p1)));
+    const Lanes p2lo = Lanes(_mm256_fmadd_pd(__m256d(x.im), __m256d(y.im), __m256d(-p2)));
+    const Lanes p3lo = Lanes(_mm256_fmadd_pd(__m256d(x.re), __m256d(y.im), __m256d(-p3)));
+    const Lanes p4lo = Lanes(_mm256_fmadd_pd(__m256d(x.im), __m256d(y.re), __m256d(-p4)));
+    Lanes s1, s1lo, s2, s2lo, t1, t1lo, t2, t2lo;
+    TwoSum(p1, -p2, s1, s1lo), TwoSum(p3, p4, s2, s2lo);
+    TwoSum(s1, Broadcast(a[i].re), t1, t1lo), TwoSum(s2, Broadcast(a[i].im), t2, t2lo);
+    const ZL local{p1lo - p2lo + s1lo + t1lo, p3lo + p4lo + s2lo + t2lo};
+    error = Add(Mul(error, y), local);
+    p = {t1, t2};
+  }
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  const ZL value = Add(p, error);
+  for (int l = 0; l < 4; ++l)
+    out[l] = {{value.re[l], value.im[l]},
+              {dp.re[l], dp.im[l]},
+              {half2.re[l], half2.im[l]},
+              4 * static_cast<double>(m) * eps * dpBound[l],
+              size[l]};
+}
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 // The fused forms, compiled for machines with FMA; chosen at run time.
 __attribute__((target("fma"))) Accurate FusedCompensatedHorner(const Coefficients<Float>& a,
@@ -474,13 +601,27 @@ Accurate EvaluateCompensated(const AccuratePoly& q, int m, Z<Float> z) {
   return CompensatedHorner<false>(q.a, q.sizes, m, z);
 }
 
+// FusedCompensatedHorner4 in lanes, for the double build (the caller makes
+// sure the machine has them).
+template <class T>
+void FusedLanes(const Coefficients<T>& a, const Sizes<Derivative>& sizes, int m, const Z<T>* z,
+                Accurate* out) {
+#if TARQ_HAS_LANES
+  if constexpr (std::is_same_v<T, double>) return FusedCompensatedHornerLanes(a, sizes, m, z, out);
+#endif
+  FusedCompensatedHorner4(a, sizes, m, z, out);
+}
+
 // EvaluateCompensated at z[0..count-1], each value to the bit as alone;
 // where the machine's fused scheme serves, four points run side by side.
 void EvaluateCompensated(const AccuratePoly& q, int m, const Z<Float>* z, int count,
                          Accurate* out) {
   int k = 0;
-  if (std::is_same_v<Float, double> && MachineHasFma())
+  if (std::is_same_v<Float, double> && MachineHasFma()) {
+    if (MachineHasLanes())
+      for (; k + 4 <= count; k += 4) FusedLanes(q.a, q.sizes, m, z + k, out + k);
     for (; k + 4 <= count; k += 4) FusedCompensatedHorner4(q.a, q.sizes, m, z + k, out + k);
+  }
   for (; k < count; ++k) out[k] = EvaluateCompensated(q, m, z[k]);
 }
 
@@ -860,6 +1001,8 @@ bool DiscsApart(int m, const ComplexVector& poly, const ComplexVector& roots,
 }  // namespace
 
 bool UseFusedMultiplyAdd(bool use) { return fusedAllowed.exchange(use); }
+
+bool UseVectorLanes(bool use) { return lanesAllowed.exchange(use); }
 
 void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots,
                          const ComplexVector* values) {
