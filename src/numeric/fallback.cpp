@@ -172,6 +172,18 @@ void Evaluate4(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size
   EvaluateAt<T, 4>(a, size, m, z, out);
 }
 
+// Runs `four` (which evaluates four points) on the last 1..3 points of a
+// set, the lanes left over filled with the last point again: each lane's
+// value is its own point's alone.
+template <class Value, class Point, class Four>
+void EvaluateRest(const Point* z, int rest, Value* out, Four four) {
+  Point at[4];
+  Value found[4];
+  for (int l = 0; l < 4; ++l) at[l] = z[std::min(l, rest - 1)];
+  four(at, found);
+  std::copy(found, found + rest, out);
+}
+
 template <class T>
 Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size, int m,
                    Z<T> z) {
@@ -239,7 +251,12 @@ bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<
     std::array<Horner<T>, MaxOrder + 1> found;
     int j = 0;
     for (; j + 4 <= count; j += 4) Evaluate4(a, size, m, &at[j], &found[j]);
-    for (; j < count; ++j) found[j] = Evaluate(a, size, m, at[j]);
+    if (std::is_same_v<T, double> && MachineHasLanes() && j < count)
+      EvaluateRest(&at[j], count - j, &found[j], [&](const Z<T>* four, Horner<T>* values) {
+        Evaluate4(a, size, m, four, values);
+      });
+    else
+      for (; j < count; ++j) found[j] = Evaluate(a, size, m, at[j]);
     for (j = 0; j < count; ++j) value[going[j]] = found[j];
     bool all = true;
     for (int k = 0; k < m; ++k) {
@@ -618,8 +635,14 @@ void EvaluateCompensated(const AccuratePoly& q, int m, const Z<Float>* z, int co
                          Accurate* out) {
   int k = 0;
   if (std::is_same_v<Float, double> && MachineHasFma()) {
-    if (MachineHasLanes())
+    if (MachineHasLanes()) {
       for (; k + 4 <= count; k += 4) FusedLanes(q.a, q.sizes, m, z + k, out + k);
+      if (k < count)
+        EvaluateRest(z + k, count - k, out + k, [&](const Z<Float>* four, Accurate* values) {
+          FusedLanes(q.a, q.sizes, m, four, values);
+        });
+      return;
+    }
     for (; k + 4 <= count; k += 4) FusedCompensatedHorner4(q.a, q.sizes, m, z + k, out + k);
   }
   for (; k < count; ++k) out[k] = EvaluateCompensated(q, m, z[k]);
