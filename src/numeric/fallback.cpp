@@ -143,21 +143,30 @@ TARQ_LANE_OPERATIONS(TARQ_FUSED_LANES)
 }  // namespace fused
 #undef TARQ_LANE_OPERATIONS
 
-// EvaluateAt<double, 4> in lanes.
+// EvaluateAt<double, 4 N> in N vectors of lanes side by side (one vector's
+// chain of dependent steps leaves most of the arithmetic units idle).
+template <int N>
 __attribute__((target("avx2"))) void EvaluateLanes(const Coefficients<double>& a,
                                                    const std::array<double, MaxOrder + 1>& size,
                                                    int m, const Z<double>* z, Horner<double>* out) {
   using namespace plain;
-  const ZL at = Load(z);
-  ZL p = Broadcast(a[m]), dp{Broadcast(0.0), Broadcast(0.0)};
-  const Lanes r = AbsL(at);
-  Lanes bound = Broadcast(size[m]);
-  for (int i = m - 1; i >= 0; --i) {
-    dp = Add(Mul(dp, at), p);
-    p = Add(Mul(p, at), Broadcast(a[i]));
-    bound = bound * r + Broadcast(size[i]);
+  ZL at[N], p[N], dp[N];
+  Lanes r[N], bound[N];
+  for (int v = 0; v < N; ++v) {
+    at[v] = Load(z + 4 * v);
+    p[v] = Broadcast(a[m]), dp[v] = {Broadcast(0.0), Broadcast(0.0)};
+    r[v] = AbsL(at[v]);
+    bound[v] = Broadcast(size[m]);
   }
-  for (int l = 0; l < 4; ++l) out[l] = {{p.re[l], p.im[l]}, {dp.re[l], dp.im[l]}, bound[l]};
+  for (int i = m - 1; i >= 0; --i)
+    for (int v = 0; v < N; ++v) {
+      dp[v] = Add(Mul(dp[v], at[v]), p[v]);
+      p[v] = Add(Mul(p[v], at[v]), Broadcast(a[i]));
+      bound[v] = bound[v] * r[v] + Broadcast(size[i]);
+    }
+  for (int v = 0; v < N; ++v)
+    for (int l = 0; l < 4; ++l)
+      out[4 * v + l] = {{p[v].re[l], p[v].im[l]}, {dp[v].re[l], dp[v].im[l]}, bound[v][l]};
 }
 #endif
 
@@ -167,7 +176,7 @@ void Evaluate4(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size
                const Z<T>* z, Horner<T>* out) {
 #if TARQ_HAS_LANES
   if constexpr (std::is_same_v<T, double>)
-    if (MachineHasLanes()) return EvaluateLanes(a, size, m, z, out);
+    if (MachineHasLanes()) return EvaluateLanes<1>(a, size, m, z, out);
 #endif
   EvaluateAt<T, 4>(a, size, m, z, out);
 }
@@ -250,6 +259,11 @@ bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<
       if (!done[k]) going[count] = k, at[count++] = z[k];
     std::array<Horner<T>, MaxOrder + 1> found;
     int j = 0;
+#if TARQ_HAS_LANES
+    if constexpr (std::is_same_v<T, double>)
+      if (MachineHasLanes())
+        for (; j + 8 <= count; j += 8) EvaluateLanes<2>(a, size, m, &at[j], &found[j]);
+#endif
     for (; j + 4 <= count; j += 4) Evaluate4(a, size, m, &at[j], &found[j]);
     if (std::is_same_v<T, double> && MachineHasLanes() && j < count)
       EvaluateRest(&at[j], count - j, &found[j], [&](const Z<T>* four, Horner<T>* values) {
