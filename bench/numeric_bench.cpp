@@ -243,8 +243,7 @@ std::vector<FallbackCall> RecordFallbackCalls(const System& sys) {
   std::vector<FallbackCall> calls;
   LocusSolvers solvers;
   solvers.Fallback = [&calls](int degree, const ComplexVector& poly, Float tol, int maxIter,
-                              int& numRoots, ComplexVector& roots,
-                              std::span<const Complex> start) {
+                              int& numRoots, ComplexVector& roots, std::span<const Complex> start) {
     calls.push_back({degree, poly, {start.begin(), start.end()}});
     return SolveAllRoots(degree, poly, tol, maxIter, numRoots, roots, start);
   };
@@ -260,8 +259,7 @@ void BM_Fallback(benchmark::State& st, const System& sys) {
     for (const FallbackCall& c : calls) {
       int n = 0;
       ComplexVector found;
-      failures +=
-          !SolveAllRoots(c.Degree, c.Poly, ZeroTolerance, MaxIterations, n, found, c.Start);
+      failures += !SolveAllRoots(c.Degree, c.Poly, ZeroTolerance, MaxIterations, n, found, c.Start);
       benchmark::DoNotOptimize(found);
     }
   }

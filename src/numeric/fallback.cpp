@@ -115,25 +115,22 @@ bool MachineHasLanes() { return false; }
 struct ZL {
   Lanes re, im;
 };
-#define TARQ_LANE_OPERATIONS(ATTRIBUTE)                                             \
-  ATTRIBUTE ZL Add(ZL a, ZL b) { return {a.re + b.re, a.im + b.im}; }               \
-  ATTRIBUTE ZL Mul(ZL a, ZL b) {                                                    \
-    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};                  \
-  }                                                                                 \
-  ATTRIBUTE Lanes Sqrt(Lanes x) { return Lanes(_mm256_sqrt_pd(__m256d(x))); }        \
-  ATTRIBUTE Lanes AbsL(ZL a) { return Sqrt(a.re * a.re + a.im * a.im); }            \
-  ATTRIBUTE ZL Load(const Z<double>* z) {                                           \
-    return {Lanes{z[0].re, z[1].re, z[2].re, z[3].re},                              \
-            Lanes{z[0].im, z[1].im, z[2].im, z[3].im}};                             \
-  }                                                                                 \
-  ATTRIBUTE ZL Broadcast(Z<double> c) {                                             \
-    return {Lanes{c.re, c.re, c.re, c.re}, Lanes{c.im, c.im, c.im, c.im}};          \
-  }                                                                                 \
-  ATTRIBUTE Lanes Broadcast(double c) { return Lanes{c, c, c, c}; }                  \
-  ATTRIBUTE void TwoSum(Lanes a, Lanes b, Lanes& s, Lanes& e) {                     \
-    s = a + b;                                                                      \
-    const Lanes bb = s - a;                                                         \
-    e = (a - (s - bb)) + (b - bb);                                                  \
+#define TARQ_LANE_OPERATIONS(ATTRIBUTE)                                                            \
+  ATTRIBUTE ZL Add(ZL a, ZL b) { return {a.re + b.re, a.im + b.im}; }                              \
+  ATTRIBUTE ZL Mul(ZL a, ZL b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }  \
+  ATTRIBUTE Lanes Sqrt(Lanes x) { return Lanes(_mm256_sqrt_pd(__m256d(x))); }                      \
+  ATTRIBUTE Lanes AbsL(ZL a) { return Sqrt(a.re * a.re + a.im * a.im); }                           \
+  ATTRIBUTE ZL Load(const Z<double>* z) {                                                          \
+    return {Lanes{z[0].re, z[1].re, z[2].re, z[3].re}, Lanes{z[0].im, z[1].im, z[2].im, z[3].im}}; \
+  }                                                                                                \
+  ATTRIBUTE ZL Broadcast(Z<double> c) {                                                            \
+    return {Lanes{c.re, c.re, c.re, c.re}, Lanes{c.im, c.im, c.im, c.im}};                         \
+  }                                                                                                \
+  ATTRIBUTE Lanes Broadcast(double c) { return Lanes{c, c, c, c}; }                                \
+  ATTRIBUTE void TwoSum(Lanes a, Lanes b, Lanes& s, Lanes& e) {                                    \
+    s = a + b;                                                                                     \
+    const Lanes bb = s - a;                                                                        \
+    e = (a - (s - bb)) + (b - bb);                                                                 \
   }
 namespace plain {
 TARQ_LANE_OPERATIONS(TARQ_PLAIN_LANES)

@@ -163,9 +163,9 @@ TEST(SolveAllRoots, VectorLanesChangeNoBit) {
         for (const bool lanes : {true, false}) {
           const VectorLanes using_(lanes);
           const int l = lanes ? 0 : 1;
-          solved[l] = SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count[l], found[l],
-                                    warm ? std::span<const Complex>(start)
-                                         : std::span<const Complex>());
+          solved[l] =
+              SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count[l], found[l],
+                            warm ? std::span<const Complex>(start) : std::span<const Complex>());
         }
         ASSERT_EQ(solved[0], solved[1]) << "trial " << trial;
         if (!solved[0]) continue;
