@@ -370,13 +370,15 @@ Pair<T> TwoProduct(T a, const Pair<T>& x, T b, const Pair<T>& y) {
 // rounding error bound of p'(z). The derivatives need only the precision of
 // double (they scale a step that is already near the rounding of Float), so
 // they run in double: in the extended build beside the x87 unit, whose
-// registers the compensated scheme fills.
+// registers the compensated scheme fills. They are kept in double too (the
+// steps that take them in long double widen them where they use them), so
+// that the evaluations store and the polish copies no long doubles.
 using Derivative = double;
 struct Accurate {
   Z<Float> p;
-  Z<Wide> dp, half2;
-  Wide dpBound;
-  Wide size;  // sum of |a_i| |z|^i, the scale of p's rounding error
+  Z<Derivative> dp, half2;
+  Derivative dpBound;
+  Derivative size;  // sum of |a_i| |z|^i, the scale of p's rounding error
 };
 // `sizes` holds |a_i|. With Fused, the products' rounding errors come from
 // fused multiply-adds (exact, and a few instructions instead of Dekker's
@@ -665,7 +667,8 @@ void EvaluateCompensated(const AccuratePoly& q, int m, const Z<Float>* z, int co
 // |dz|.
 bool StepIsLast(const Accurate& h, Wide size, Z<Float> z) {
   constexpr Wide eps = std::numeric_limits<Float>::epsilon();
-  const Wide rate = std::sqrt(Norm(h.half2) * size / Norm(h.dp)) + h.dpBound / Abs(h.dp);
+  const Z<Wide> half2{h.half2.re, h.half2.im}, dp{h.dp.re, h.dp.im};
+  const Wide rate = std::sqrt(Norm(half2) * size / Norm(dp)) + Wide(h.dpBound) / Abs(dp);
   return rate <= Wide(0.1) && rate * rate * size <= eps * eps * Norm(z);
 }
 
@@ -693,7 +696,7 @@ void PolishAll(const AccuratePoly& q, int m, Roots<Float>& z, const Sizes<Float>
     for (int j = 0; j < count; ++j) {
       const int k = going[j];
       if (!(Norm(h[j].p) > 0)) continue;
-      const Z<Wide> dzw = Divide(Z<Wide>{h[j].p.re, h[j].p.im}, h[j].dp);
+      const Z<Wide> dzw = Divide(Z<Wide>{h[j].p.re, h[j].p.im}, Z<Wide>{h[j].dp.re, h[j].dp.im});
       const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
       const Wide size = Norm(dzw);
       if (!Finite(dz) || 4 * size >= Wide(nearest[k]) * nearest[k]) continue;
