@@ -959,6 +959,17 @@ Z<T> Scaled(const Complex& c, int shift) {
   return {std::ldexp(T(c.Re), shift), std::ldexp(T(c.Im), shift)};
 }
 
+// Scaled<Float>(c, shift) for a whole polynomial: multiplying by the power
+// of two gives the same correctly rounded value as ldexp, without a library
+// call per part, wherever that power is itself a Float.
+void ScaledAll(const ComplexVector& poly, int low, int m, int shift, Coefficients<Float>& a) {
+  const Float factor = std::ldexp(Float(1), shift);
+  const bool exact = std::isfinite(factor) && factor > 0 && std::ilogb(factor) == shift;
+  for (int i = 0; i <= m; ++i)
+    a[i] = exact ? Z<Float>{poly[low + i].Re * factor, poly[low + i].Im * factor}
+                 : Scaled<Float>(poly[low + i], shift);
+}
+
 // Scaled<Wide>(c, shift) from x, Scaled<Float> of it: where x's parts came
 // out exactly (normal numbers, or 0 from 0), they are the wider ones too,
 // and the long double ldexp, a library call, is not needed.
@@ -1133,10 +1144,8 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
   if (m > 0) {
     Coefficients<Float> a{};
     Coefficients<Wide> aw{};
-    for (int i = 0; i <= m; ++i) {
-      a[i] = Scaled<Float>(poly[low + i], reduced.shift);
-      aw[i] = Widened(a[i], poly[low + i], reduced.shift);
-    }
+    ScaledAll(poly, low, m, reduced.shift, a);
+    for (int i = 0; i <= m; ++i) aw[i] = Widened(a[i], poly[low + i], reduced.shift);
     Sizes<Float> error{};
     if (!PlainAberth(a, m, start, z, error)) return false;
     // A root whose disc (the bound on its distance to a true root) lies
