@@ -137,6 +137,13 @@ TARQ_LANE_OPERATIONS(TARQ_PLAIN_LANES)
 }  // namespace plain
 namespace fused {
 TARQ_LANE_OPERATIONS(TARQ_FUSED_LANES)
+TARQ_FUSED_LANES Lanes Fma(Lanes a, Lanes b, Lanes c) {
+  return Lanes(_mm256_fmadd_pd(__m256d(a), __m256d(b), __m256d(c)));
+}
+// FusedMultiplyAdd in lanes.
+TARQ_FUSED_LANES ZL MulAdd(ZL a, ZL b, ZL c) {
+  return {Fma(a.re, b.re, -(a.im * b.im)) + c.re, Fma(a.re, b.im, a.im * b.re) + c.im};
+}
 }  // namespace fused
 #undef TARQ_LANE_OPERATIONS
 
@@ -364,6 +371,17 @@ Pair<T> TwoProduct(T a, const Pair<T>& x, T b, const Pair<T>& y) {
   return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
+// a b + c with the fused multiply-adds written out: the real part's first
+// product and the imaginary part's first product fused, as a compiler
+// contracting these forms would fuse them. The fused evaluations spell
+// every fused operation out and are compiled without contraction, so that
+// their values do not depend on the compiler's choice, and the one-point,
+// the several-point and the vector forms agree to the bit.
+template <class T>
+[[gnu::always_inline]] inline Z<T> FusedMultiplyAdd(Z<T> a, Z<T> b, Z<T> c) {
+  return {std::fma(a.re, b.re, -(a.im * b.im)) + c.re, std::fma(a.re, b.im, a.im * b.re) + c.im};
+}
+
 // p(z) in Float as accurately as if computed in twice its precision
 // (compensated Horner: the rounding errors of each step are found exactly
 // and carried through a second Horner scheme), p'(z) and p''(z) / 2, and the
@@ -401,16 +419,27 @@ template <bool Fused, int N>
   for (int l = 0; l < N; ++l) {
     zr[l] = Split(z[l].re), zi[l] = Split(z[l].im);
     zd[l] = {static_cast<D>(z[l].re), static_cast<D>(z[l].im)};
-    r[l] = Abs(zd[l]);
+    if constexpr (Fused)
+      r[l] = std::sqrt(std::fma(zd[l].re, zd[l].re, zd[l].im * zd[l].im));
+    else
+      r[l] = Abs(zd[l]);
     p[l] = a[m], error[l] = {}, dp[l] = {}, half2[l] = {};
     dpBound[l] = 0, size[l] = sizes[m];
   }
   for (int i = m - 1; i >= 0; --i) {
     for (int l = 0; l < N; ++l) {
-      half2[l] = half2[l] * zd[l] + dp[l];
-      dp[l] = dp[l] * zd[l] + Z<D>{static_cast<D>(p[l].re), static_cast<D>(p[l].im)};
-      dpBound[l] = dpBound[l] * r[l] + size[l];
-      size[l] = size[l] * r[l] + sizes[i];
+      const Z<D> pd{static_cast<D>(p[l].re), static_cast<D>(p[l].im)};
+      if constexpr (Fused) {
+        half2[l] = FusedMultiplyAdd(half2[l], zd[l], dp[l]);
+        dp[l] = FusedMultiplyAdd(dp[l], zd[l], pd);
+        dpBound[l] = std::fma(dpBound[l], r[l], size[l]);
+        size[l] = std::fma(size[l], r[l], sizes[i]);
+      } else {
+        half2[l] = half2[l] * zd[l] + dp[l];
+        dp[l] = dp[l] * zd[l] + pd;
+        dpBound[l] = dpBound[l] * r[l] + size[l];
+        size[l] = size[l] * r[l] + sizes[i];
+      }
       const Z<T> x = p[l], y = z[l];
       Pair<T> p1, p2, p3, p4;
       if constexpr (Fused) {
@@ -425,7 +454,10 @@ template <bool Fused, int N>
       const Pair<T> s1 = TwoSum(p1.hi, -p2.hi), s2 = TwoSum(p3.hi, p4.hi);
       const Pair<T> t1 = TwoSum(s1.hi, a[i].re), t2 = TwoSum(s2.hi, a[i].im);
       const Z<T> local{p1.lo - p2.lo + s1.lo + t1.lo, p3.lo + p4.lo + s2.lo + t2.lo};
-      error[l] = error[l] * y + local;
+      if constexpr (Fused)
+        error[l] = FusedMultiplyAdd(error[l], y, local);
+      else
+        error[l] = error[l] * y + local;
       p[l] = {t1.hi, t2.hi};
     }
   }
@@ -538,37 +570,38 @@ inline bool DoubleDoubleHorner(const AccuratePoly& q, int m, Z<Float> z, Fma fma
 // does, and each point's value must be the bits it has alone.
 #if defined(__clang__)
 #define TARQ_FUSED_POINTS __attribute__((target("fma")))
+#define TARQ_NO_CONTRACTION
 #else
-#define TARQ_FUSED_POINTS __attribute__((target("fma"), optimize("no-tree-vectorize")))
+#define TARQ_FUSED_POINTS \
+  __attribute__((target("fma"), optimize("no-tree-vectorize", "fp-contract=off")))
+#define TARQ_NO_CONTRACTION __attribute__((optimize("fp-contract=off")))
 #endif
 
 #if TARQ_HAS_LANES
 // CompensatedHornerAt<true, 4> of the double build in lanes.
-[[maybe_unused]] __attribute__((target("avx2,fma"))) void FusedCompensatedHornerLanes(
-    const Coefficients<double>& a, const Sizes<double>& sizes, int m, const Z<double>* z,
-    Accurate* out) {
+[[maybe_unused]] TARQ_NO_CONTRACTION __attribute__((target("avx2,fma"))) void
+FusedCompensatedHornerLanes(const Coefficients<double>& a, const Sizes<double>& sizes, int m,
+                            const Z<double>* z, Accurate* out) {
   using namespace fused;
   const ZL y = Load(z), zd = y;
-  const Lanes r = AbsL(zd);
+  const Lanes r = Sqrt(Fma(zd.re, zd.re, zd.im * zd.im));
   const Lanes zero = Broadcast(0.0);
   ZL p = Broadcast(a[m]), error{zero, zero}, dp{zero, zero}, half2{zero, zero};
   Lanes dpBound = zero, size = Broadcast(sizes[m]);
   for (int i = m - 1; i >= 0; --i) {
-    half2 = Add(Mul(half2, zd), dp);
-    dp = Add(Mul(dp, zd), ZL{p.re, p.im});
-    dpBound = dpBound * r + size;
-    size = size * r + Broadcast(sizes[i]);
+    half2 = MulAdd(half2, zd, dp);
+    dp = MulAdd(dp, zd, ZL{p.re, p.im});
+    dpBound = Fma(dpBound, r, size);
+    size = Fma(size, r, Broadcast(sizes[i]));
     const ZL x = p;
     const Lanes p1 = x.re * y.re, p2 = x.im * y.im, p3 = x.re * y.im, p4 = x.im * y.re;
-    const Lanes p1lo = Lanes(_mm256_fmadd_pd(__m256d(x.re), __m256d(y.re), __m256d(-p1)));
-    const Lanes p2lo = Lanes(_mm256_fmadd_pd(__m256d(x.im), __m256d(y.im), __m256d(-p2)));
-    const Lanes p3lo = Lanes(_mm256_fmadd_pd(__m256d(x.re), __m256d(y.im), __m256d(-p3)));
-    const Lanes p4lo = Lanes(_mm256_fmadd_pd(__m256d(x.im), __m256d(y.re), __m256d(-p4)));
+    const Lanes p1lo = Fma(x.re, y.re, -p1), p2lo = Fma(x.im, y.im, -p2);
+    const Lanes p3lo = Fma(x.re, y.im, -p3), p4lo = Fma(x.im, y.re, -p4);
     Lanes s1, s1lo, s2, s2lo, t1, t1lo, t2, t2lo;
     TwoSum(p1, -p2, s1, s1lo), TwoSum(p3, p4, s2, s2lo);
     TwoSum(s1, Broadcast(a[i].re), t1, t1lo), TwoSum(s2, Broadcast(a[i].im), t2, t2lo);
     const ZL local{p1lo - p2lo + s1lo + t1lo, p3lo + p4lo + s2lo + t2lo};
-    error = Add(Mul(error, y), local);
+    error = MulAdd(error, y, local);
     p = {t1, t2};
   }
   constexpr double eps = std::numeric_limits<double>::epsilon();
@@ -584,9 +617,8 @@ inline bool DoubleDoubleHorner(const AccuratePoly& q, int m, Z<Float> z, Fma fma
 
 #if defined(__x86_64__) || defined(__i386__)
 // The fused forms, compiled for machines with FMA; chosen at run time.
-__attribute__((target("fma"))) Accurate FusedCompensatedHorner(const Coefficients<Float>& a,
-                                                               const Sizes<Derivative>& sizes,
-                                                               int m, Z<Float> z) {
+TARQ_NO_CONTRACTION __attribute__((target("fma"))) Accurate FusedCompensatedHorner(
+    const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m, Z<Float> z) {
   return CompensatedHorner<true>(a, sizes, m, z);
 }
 // Four points at once.
