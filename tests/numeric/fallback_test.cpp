@@ -99,25 +99,21 @@ const RootFinder NeverFinds = [](int&, ComplexVector&, Complex, Float, int, int&
   return RootNotFound;
 };
 
-// The fallback with or without the machine's fused multiply-adds while it
-// lives, so that the forms without them are tested on any machine.
-struct FusedMultiplyAdds {
-  explicit FusedMultiplyAdds(bool use) : before(UseFusedMultiplyAdd(use)) {}
-  ~FusedMultiplyAdds() { UseFusedMultiplyAdd(before); }
-  FusedMultiplyAdds(const FusedMultiplyAdds&) = delete;
-  FusedMultiplyAdds& operator=(const FusedMultiplyAdds&) = delete;
+// One of the fallback's settings (`Use` sets it, returning the one before)
+// while it lives.
+template <bool (*Use)(bool)>
+struct Setting {
+  explicit Setting(bool use) : before(Use(use)) {}
+  ~Setting() { Use(before); }
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
   bool before;
 };
-
-// The evaluations with or without the machine's vector lanes while it
-// lives.
-struct VectorLanes {
-  explicit VectorLanes(bool use) : before(UseVectorLanes(use)) {}
-  ~VectorLanes() { UseVectorLanes(before); }
-  VectorLanes(const VectorLanes&) = delete;
-  VectorLanes& operator=(const VectorLanes&) = delete;
-  bool before;
-};
+// With or without the machine's fused multiply-adds, so that the forms
+// without them are tested on any machine.
+using FusedMultiplyAdds = Setting<UseFusedMultiplyAdd>;
+// With or without the machine's vector lanes.
+using VectorLanes = Setting<UseVectorLanes>;
 
 TEST(SolveAllRoots, VectorLanesChangeNoBit) {
   // Every row of the comparison loci solved by the fallback alone, and the
