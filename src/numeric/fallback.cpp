@@ -96,8 +96,8 @@ void EvaluateAt(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& siz
 #if defined(__x86_64__) || defined(__i386__)
 #define TARQ_HAS_LANES 1
 using Lanes = double __attribute__((vector_size(32)));
-#define TARQ_PLAIN_LANES __attribute__((target("avx2"), always_inline)) inline
-#define TARQ_FUSED_LANES __attribute__((target("avx2,fma"), always_inline)) inline
+#define TARQ_PLAIN_LANES [[maybe_unused]] __attribute__((target("avx2"), always_inline)) inline
+#define TARQ_FUSED_LANES [[maybe_unused]] __attribute__((target("avx2,fma"), always_inline)) inline
 std::atomic<bool> lanesAllowed{true};
 bool MachineHasLanes() {
   static const bool has = __builtin_cpu_supports("avx2");
