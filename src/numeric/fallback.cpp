@@ -1175,9 +1175,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
   Roots<Float> z{};
   if (m > 0) {
     Coefficients<Float> a{};
-    Coefficients<Wide> aw{};
     ScaledAll(poly, low, m, reduced.shift, a);
-    for (int i = 0; i <= m; ++i) aw[i] = Widened(a[i], poly[low + i], reduced.shift);
     Sizes<Float> error{};
     if (!PlainAberth(a, m, start, z, error)) return false;
     // A root whose disc (the bound on its distance to a true root) lies
@@ -1188,7 +1186,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     // roots are iterated on together with the accurate value, and the ones
     // whose discs then overlap are merged.
     const AccuratePoly accurate = MakeAccuratePoly(a, m);
-    const Wide lead = Abs(aw[m]);
+    const Wide lead = Abs(Widened(a[m], poly[low + m], reduced.shift));
     const Roots<Float> iterated = z;
     Sizes<Float> nearest{};
     std::array<bool, MaxOrder + 1> isolated{}, clustered{};
@@ -1209,6 +1207,9 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
       AccurateAberth(accurate, m, z, isolated, error);
       if (!std::all_of(z.begin(), z.begin() + m, [](const Z<Float>& r) { return Finite(r); }))
         return false;
+      // The polynomial in long double, for the multiple roots' derivatives.
+      Coefficients<Wide> aw{};
+      for (int i = 0; i <= m; ++i) aw[i] = Widened(a[i], poly[low + i], reduced.shift);
       clustered = MergeClusters(aw, m, z, InclusionRadii(lead, m, z, error));
     }
     std::array<bool, MaxOrder + 1> polished{};
