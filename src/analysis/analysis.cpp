@@ -5,11 +5,15 @@
 #include <flint/fmpz_mpoly.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <system_error>
+#include <thread>
+#include <type_traits>
 
 #include "analysis/certified_roots.h"
 #include "analysis/exact_poly.h"
@@ -54,18 +58,108 @@ enum class Verdict { Yes, No, Unsure };
 
 void FreeCachesAtThreadEnd();
 
-// Work on a thread of its own, or in turn where none can be started.
-template <class Work>
-std::future<void> Concurrently(Work work) {
-  auto task = [work] {
-    FreeCachesAtThreadEnd();
-    work();
-  };
-  try {
-    return std::async(std::launch::async, task);
-  } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, task);
+// The threads of the analysis. Each hands over its result as soon as it
+// has it, and then ends on its own (freeing its caches, giving back its
+// stack): the analysis waiting for the result never waits for that. A
+// thread that has ended its work is joined when the next thread starts, or
+// at exit.
+class AnalysisThreads {
+ public:
+  AnalysisThreads() = default;
+  AnalysisThreads(const AnalysisThreads&) = delete;
+  AnalysisThreads& operator=(const AnalysisThreads&) = delete;
+  // At exit an analysis may still be at work, and start threads of its
+  // own until it is done: each round joins the threads started so far.
+  ~AnalysisThreads() {
+    for (;;) {
+      std::vector<Entry> started;
+      {
+        const std::lock_guard<std::mutex> lock(m_);
+        started.swap(threads_);
+      }
+      if (started.empty()) return;
+      for (Entry& e : started) e.Thread.join();
+    }
   }
+  // A thread running f; throws std::system_error where none can start.
+  template <class F>
+  void Start(F f) {
+    const std::lock_guard<std::mutex> lock(m_);
+    // Joining a thread whose work is done waits for nothing but its end.
+    std::erase_if(threads_, [](Entry& e) {
+      if (!e.Ended->load()) return false;
+      e.Thread.join();
+      return true;
+    });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    threads_.reserve(threads_.size() + 1);
+    threads_.push_back({std::thread([f = std::move(f), ended]() mutable {
+                          f();
+                          ended->store(true);
+                        }),
+                        ended});
+  }
+
+ private:
+  struct Entry {
+    std::thread Thread;
+    std::shared_ptr<std::atomic<bool>> Ended;
+  };
+  std::mutex m_;
+  std::vector<Entry> threads_;
+};
+AnalysisThreads& Threads() {
+  static AnalysisThreads threads;
+  return threads;
+}
+
+// Work on a thread of its own, or when asked for where none can be
+// started; the work reads only what it holds.
+template <class Work>
+std::future<std::invoke_result_t<Work>> HandedOver(Work work) {
+  using Result = std::invoke_result_t<Work>;
+  std::promise<Result> promise;
+  std::future<Result> done = promise.get_future();
+  try {
+    Threads().Start([work, promise = std::move(promise)]() mutable {
+      FreeCachesAtThreadEnd();
+      try {
+        if constexpr (std::is_void_v<Result>) {
+          work();
+          promise.set_value();
+        } else {
+          promise.set_value(work());
+        }
+      } catch (...) {
+        promise.set_exception(std::current_exception());
+      }
+    });
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, work);
+  }
+  return done;
+}
+
+// The result of work done beside, on what the caller holds: waited for
+// when it goes out of scope, so that the work never outlives what it reads.
+class Beside {
+ public:
+  explicit Beside(std::future<void> done) : done_(std::move(done)) {}
+  Beside(const Beside&) = delete;
+  Beside& operator=(const Beside&) = delete;
+  ~Beside() {
+    if (done_.valid() && done_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+      done_.wait();
+  }
+  void Get() { done_.get(); }
+
+ private:
+  std::future<void> done_;
+};
+
+template <class Work>
+Beside Concurrently(Work work) {
+  return Beside(HandedOver(std::move(work)));
 }
 
 // FLINT and Arb keep caches per thread (small integers, constants such as
@@ -825,6 +919,11 @@ std::optional<Float> NaturalFrequency(Complex s) {
   return r;
 }
 
+std::future<LocusAnalysis> AnalyseBeside(const RealPoly& num, const RealPoly& den,
+                                         Float gainLimit) {
+  return HandedOver([num, den, gainLimit] { return Analyse(num, den, gainLimit); });
+}
+
 PointGain GainAt(const RealPoly& num, const RealPoly& den, Complex s) {
   FreeCachesAtThreadEnd();
   PointGain g{
@@ -893,10 +992,10 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   s.Num = exact.Num;
   s.Den = exact.Den;
   s.Gains = {a.GainSign, gainLimit, ExactOf(gainLimit)};
-  s.DenFactors = IsolatedFactors(s.Den, s.WorkBound);
-  a.Poles = RootList(s.DenFactors, a.Certified);
   if (m < 0) {
     // N = 0: no locus; the loop is D at every gain.
+    s.DenFactors = IsolatedFactors(s.Den, s.WorkBound);
+    a.Poles = RootList(s.DenFactors, a.Certified);
     const bool stable = HurwitzStable(s.Den), stableZ = SchurStable(s.Den);
     const Float lo = std::min(Float(0), gainLimit) + 0, hi = std::max(Float(0), gainLimit) + 0;
     if (stable) a.StableGains.push_back({lo, hi});
@@ -906,20 +1005,9 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
   s.Common = Gcd(s.Num, s.Den);
   s.Num1 = Quotient(s.Num, s.Common);
   s.Den1 = Quotient(s.Den, s.Common);
-  s.NumFactors = IsolatedFactors(s.Num, s.WorkBound);
-  a.Zeros = RootList(s.NumFactors, a.Certified);
-  if (s.Common.Degree() > 0) {
-    a.Cancelled = RootList(IsolatedFactors(s.Common, s.WorkBound), a.Certified);
-    s.Num1Factors = IsolatedFactors(s.Num1, s.WorkBound);
-    s.Den1Factors = IsolatedFactors(s.Den1, s.WorkBound);
-  } else {
-    s.Num1Factors = s.NumFactors;
-    s.Den1Factors = s.DenFactors;
-  }
   a.Branches = n;
   a.BranchesToZeros = m;
   a.BranchesToInfinity = n - m;
-  if (n > m) a.Asymptote = AsymptotesOf(s);
 
   // A root passes through infinity where the leading coefficient of
   // D + k N vanishes: a break of both stability tests.
@@ -932,33 +1020,48 @@ LocusAnalysis Analyse(const RealPoly& numIn, const RealPoly& denIn, Float gainLi
     AddExactBreak(zBreaks, through);
   }
 
-  // The rest reads the system only, and its parts fill different items:
-  // the breakaways, the s-plane and the z-plane run side by side while
-  // this thread does the segments and the angles.
+  // The breakaways, the s-plane and the z-plane read N, D and their
+  // reduced forms only, and each fills items of its own: they run side by
+  // side from here, while this thread isolates the poles and zeros and
+  // does the asymptotes, the segments and the angles.
   bool breakawaysCertified = true, sCertified = true, zCertified = true;
-  std::future<void> breakaways = Concurrently([&] {
+  Beside breakaways = Concurrently([&] {
     for (const Found& f : Breakaways(s, breakawaysCertified))
       a.Breakaway.push_back({ToComplex(f.At), f.Gain});
   });
-  std::future<void> sPlane = Concurrently([&] {
+  Beside sPlane = Concurrently([&] {
     AnalyseS(s, a, sBreaks, sCertified);
     a.StableGains = StableIntervals(sBreaks, s.Gains, [&](const Rational& k) {
       return HurwitzStable(PlusMultiple(s.Den, k, s.Num));
     });
   });
-  std::future<void> zPlane = Concurrently([&] {
+  Beside zPlane = Concurrently([&] {
     AnalyseZ(s, a, zBreaks, zCertified);
     a.StableGainsZ = StableIntervals(zBreaks, s.Gains, [&](const Rational& k) {
       return SchurStable(PlusMultiple(s.Den, k, s.Num));
     });
   });
+
+  s.DenFactors = IsolatedFactors(s.Den, s.WorkBound);
+  a.Poles = RootList(s.DenFactors, a.Certified);
+  s.NumFactors = IsolatedFactors(s.Num, s.WorkBound);
+  a.Zeros = RootList(s.NumFactors, a.Certified);
+  if (s.Common.Degree() > 0) {
+    a.Cancelled = RootList(IsolatedFactors(s.Common, s.WorkBound), a.Certified);
+    s.Num1Factors = IsolatedFactors(s.Num1, s.WorkBound);
+    s.Den1Factors = IsolatedFactors(s.Den1, s.WorkBound);
+  } else {
+    s.Num1Factors = s.NumFactors;
+    s.Den1Factors = s.DenFactors;
+  }
+  if (n > m) a.Asymptote = AsymptotesOf(s);
   a.RealAxisSegments = RealAxisSegments(s, s.Certified);
   auto outOfTime = [&] { return s.OutOfTime(); };
   a.Departure = EndAngles(s.Den1Factors, s.Den1, s.Num1, a.GainSign, s.Certified, outOfTime);
   a.Arrival = EndAngles(s.Num1Factors, s.Num1, s.Den1, a.GainSign, s.Certified, outOfTime);
-  breakaways.get();
-  sPlane.get();
-  zPlane.get();
+  breakaways.Get();
+  sPlane.Get();
+  zPlane.Get();
   s.Certified = s.Certified && breakawaysCertified && sCertified && zCertified;
   a.Certified = a.Certified && s.Certified;
   return a;

@@ -19,6 +19,7 @@
 // crossing at w = sqrt(2) for k = 6, and is stable for 0 < k < 6.
 #pragma once
 
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -93,6 +94,11 @@ struct LocusAnalysis {
 // no locus: the poles are D's, and the loop is stable for every gain when
 // they all are.
 LocusAnalysis Analyse(const RealPoly& num, const RealPoly& den, Float gainLimit);
+
+// The same worked out on a thread of its own while the caller goes on (in
+// turn, when asked for, where no thread can be started). The result is
+// ready as soon as the analysis is, before its thread has ended.
+std::future<LocusAnalysis> AnalyseBeside(const RealPoly& num, const RealPoly& den, Float gainLimit);
 
 // What gain puts a closed-loop root at s: with c = -D(s)/N(s), the gain
 // |c| and the angle of c in degrees in (-180, 180], 0 when s is on the

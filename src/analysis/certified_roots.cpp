@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 #include "analysis/float_balls.h"
 
@@ -14,18 +15,62 @@ namespace {
 
 // Coefficients of p as Floats, all scaled by one power of two so that the
 // largest is near 1 (the roots are the same); the tiny ones may become 0.
-RealPoly ScaledFloats(const IntegerPoly& p) {
+template <class T>
+std::vector<T> ScaledFloats(const IntegerPoly& p) {
   const slong top = fmpz_poly_max_bits(p.Raw());
   const slong bits = top < 0 ? -top : top;
-  RealPoly r;
+  std::vector<T> r;
   for (int i = 0; i <= p.Degree(); ++i) {
     slong exponent = 0;
     const double m = fmpz_get_d_2exp(&exponent, p.Raw()->coeffs + i);
     const slong shift = exponent - bits;
-    r.push_back(shift < -100000 ? Float(0)
-                                : std::ldexp(static_cast<Float>(m), static_cast<int>(shift)));
+    r.push_back(shift < -100000 ? T(0) : std::ldexp(static_cast<T>(m), static_cast<int>(shift)));
   }
   return r;
+}
+
+// Whether every point of the ball x rounds to the same Float, and that
+// Float is not 0 (a part that may be 0 is reported as 0 whatever the rest
+// of the ball says).
+bool OneFloat(const arb_t x) {
+  if (arb_contains_zero(x)) return false;
+  arf_t lo, hi;
+  arf_init(lo);
+  arf_init(hi);
+  arb_get_lbound_arf(lo, x, 2 * kFloatDigits + 20);
+  arb_get_ubound_arf(hi, x, 2 * kFloatDigits + 20);
+  const bool same = FloatOf(lo) == FloatOf(hi);
+  arf_clear(lo);
+  arf_clear(hi);
+  return same;
+}
+
+// Whether an enclosure names its root's Float beyond doubt: narrow enough,
+// and each part (the imaginary one of a proved real root is exactly 0)
+// clear of 0 and of the midpoints between Floats, so that any narrower
+// enclosure of the same root rounds to the same Float.
+bool Unambiguous(const acb_t z, bool real) {
+  return NarrowEnough(z) && Rounded(z).Certified && OneFloat(acb_realref(z)) &&
+         (real || OneFloat(acb_imagref(z)));
+}
+
+// Float approximations of the roots of p into balls; false when the
+// solver gave fewer than p's degree or one that is not finite.
+template <class T>
+bool Starts(acb_ptr out, const std::vector<std::complex<T>>& guesses, int count) {
+  if (static_cast<int>(guesses.size()) != count) return false;
+  for (int i = 0; i < count; ++i) {
+    const std::complex<T> g = guesses[static_cast<std::size_t>(i)];
+    if (!std::isfinite(g.real()) || !std::isfinite(g.imag())) return false;
+    if constexpr (std::is_same_v<T, double>) {
+      arb_set_d(acb_realref(out + i), g.real());
+      arb_set_d(acb_imagref(out + i), g.imag());
+    } else {
+      SetBall(acb_realref(out + i), g.real());
+      SetBall(acb_imagref(out + i), g.imag());
+    }
+  }
+  return true;
 }
 
 bool RealLess(const CertifiedRoot& a, const CertifiedRoot& b) {
@@ -75,23 +120,31 @@ RootEnclosures::RootEnclosures(const IntegerPoly& squarefree, long precision,
     }
     haveStart = k == others;
   }
-  if (!haveStart) {
-    const std::vector<CFloat> guesses = Roots(ScaledFloats(rest));
-    haveStart = static_cast<int>(guesses.size()) == others;
-    for (int i = 0; haveStart && i < others; ++i) {
-      const CFloat g = guesses[static_cast<std::size_t>(i)];
-      if (!std::isfinite(g.real()) || !std::isfinite(g.imag())) {
-        haveStart = false;
-        break;
-      }
-      SetBall(acb_realref(initial + i), g.real());
-      SetBall(acb_imagref(initial + i), g.imag());
-    }
-  }
-
   acb_poly_t a;
   acb_poly_init(a);
   acb_poly_set_fmpz_poly(a, rest.Raw(), precision);
+  // From the enclosures of a lower precision, or else from double
+  // approximations, two refinement steps and Arb's inclusion test usually
+  // settle every root at once; the full iteration below, from the Float
+  // approximations, is for the rest.
+  bool settled = haveStart && QuickEnclosures(a->coeffs, initial, others);
+  if (!haveStart) {
+    const std::vector<double> scaled = ScaledFloats<double>(rest);
+    const bool doubles = Starts(initial, DoubleRoots(scaled), others);
+    settled = doubles && QuickEnclosures(a->coeffs, initial, others);
+    if (!settled) {
+      if constexpr (std::is_same_v<Float, double>)
+        haveStart = doubles;
+      else
+        haveStart = Starts(initial, Roots(ScaledFloats<Float>(rest)), others);
+    }
+  }
+  if (settled) {
+    acb_poly_clear(a);
+    _acb_vec_clear(initial, others);
+    isolated_ = true;
+    return;
+  }
   // From the enclosures of a lower precision the iteration converges in a
   // few steps where it converges at all; from the Float approximations or
   // from nothing it may need many.
@@ -102,6 +155,23 @@ RootEnclosures::RootEnclosures(const IntegerPoly& squarefree, long precision,
   _acb_vec_clear(initial, others);
   isolated_ = found == others;
   if (isolated_) ProveReal();
+}
+
+bool RootEnclosures::QuickEnclosures(acb_srcptr poly, acb_srcptr initial, int others) {
+  acb_ptr trial = _acb_vec_init(others);
+  _acb_vec_set(trial, initial, others);
+  for (int step = 0; step < kQuickSteps; ++step)
+    _acb_poly_refine_roots_durand_kerner(trial, poly, others + 1, precision_);
+  bool settled = _acb_poly_validate_roots(trial, poly, others + 1, precision_) == others;
+  if (settled) {
+    _acb_vec_set(roots_, trial, others);
+    ProveReal();
+    for (int i = 0; i < others && settled; ++i)
+      settled = Unambiguous(roots_ + i, real_[static_cast<std::size_t>(i)]);
+    if (!settled) std::fill(real_.begin(), real_.end() - (count_ - others), false);
+  }
+  _acb_vec_clear(trial, others);
+  return settled;
 }
 
 RootEnclosures::~RootEnclosures() {

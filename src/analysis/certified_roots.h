@@ -1,9 +1,12 @@
 // Roots of exact integer polynomials, each in an enclosure proved to hold
 // exactly one root, and the Float nearest it.
 //
-// The roots are found as Float approximations first (the simultaneous
-// iteration of analysis/polynomial.h), then refined and validated in
-// Arb's ball arithmetic (_acb_poly_find_roots); where validation fails,
+// The roots are found as double approximations first (the simultaneous
+// iteration of analysis/polynomial.h), then refined by two Durand-Kerner
+// steps and validated all at once in Arb's ball arithmetic; where that
+// leaves a root unisolated or its Float in doubt, they are found again as
+// Float approximations and refined and validated by Arb's full iteration
+// (_acb_poly_find_roots); where validation fails,
 // the search starts again from the last enclosures at twice the
 // precision, up to a work bound. A real polynomial's root is proved real
 // when its enclosure, made symmetric about the real axis, still meets no
@@ -83,6 +86,14 @@ class RootEnclosures {
   const IntegerPoly& Polynomial() const { return poly_; }
 
  private:
+  // The refinement steps before the inclusion test: each about doubles
+  // the correct digits, so that two take a Float's approximations past the
+  // working precision.
+  static constexpr int kQuickSteps = 2;
+  // Enclosures of the `others` roots of poly from `initial` by a few
+  // refinement steps and one inclusion test, kept only when every one is
+  // isolated and rounds to one Float beyond doubt.
+  bool QuickEnclosures(acb_srcptr poly, acb_srcptr initial, int others);
   void ProveReal();
   IntegerPoly poly_;
   acb_ptr roots_ = nullptr;

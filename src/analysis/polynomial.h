@@ -41,5 +41,8 @@ CFloat Evaluate(const RealPoly& p, CFloat s);
 // {} for a constant. They are the starting points of the certified roots
 // (analysis/certified_roots.h), which the analysis reports.
 std::vector<CFloat> Roots(RealPoly p);
+// The same in double precision whatever the build's Float: a start that
+// costs little where the certified roots' first attempt needs no more.
+std::vector<std::complex<double>> DoubleRoots(std::vector<double> p);
 
 }  // namespace tarq

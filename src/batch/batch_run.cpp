@@ -18,6 +18,7 @@
 #include "export/plotter_files.h"
 #include "export/report.h"
 #include "platform/end_signals.h"
+#include "platform/heap_growth.h"
 #include "platform/output_group.h"
 
 namespace tarq {
@@ -59,6 +60,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
              const Environment& env) {
   // A signal that ends the run removes its temporary files first.
   EndSignalCleanup cleanup;
+  GrowHeapsInLargeSteps();
   Reporter report(err);
   const BatchParse parsed = ParseBatchOptions(args);
   if (!parsed.Options) return report.Fail(kUsage, parsed.Error);
@@ -95,12 +97,37 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (!PrepareDesign(o, job, design, error)) return report.Fail(kUsage, error);
   // The analysis reads only the system and the gain limit: it is worked
   // out while the loci are calculated.
-  std::future<LocusAnalysis> analysis =
-      Beside([tf = job.Tf, limit = job.GainLimit] { return AnalysisOf(tf, limit); });
+  std::future<LocusAnalysis> analysis = AnalysisBeside(job.Tf, job.GainLimit);
+  // A run that ends early still lets the analysis finish first.
+  const struct Finished {
+    std::future<LocusAnalysis>& Analysis;
+    ~Finished() {
+      if (Analysis.valid()) Analysis.wait();
+    }
+  } finished{analysis};
   std::string message;
   const LocusStatus status = Calculate(job, message);
   if (!RanToEnd(status)) return report.Fail(kFailed, message);
   if (!message.empty()) report.Note(message);
+
+  // The plot reads the loci only: it is drawn and encoded while the
+  // branches are numbered and the analysis finishes.
+  struct Plot {
+    std::optional<PlotPicture> Drawn;
+    std::string Error, Png, Svg;
+  };
+  std::future<Plot> plot;
+  if (o.Png || o.Svg)
+    plot = Beside([&] {
+      Plot p;
+      const PlotOverlay overlay{ViewOf(o), job.Tf};
+      p.Drawn = DrawPlotPicture(job.Result, job.Set, env, p.Error,
+                                overlay.View.Any() ? &overlay : nullptr);
+      if (!p.Drawn) return p;
+      if (o.Png) p.Png = PlotPng(*p.Drawn);
+      if (o.Svg) p.Svg = PlotSvg(*p.Drawn);
+      return p;
+    });
 
   // The rows are checked and their branches numbered (for what shows
   // them) while the analysis is still being worked out; it joins them after.
@@ -116,12 +143,12 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     results.Design = std::move(design);
   }
 
-  // The long texts of the results are built beside the picture, which is
-  // drawn and encoded here.
+  // The long texts of the results are built beside the figures, which are
+  // drawn here (the plot is ready by now).
   std::future<std::string> csv, json;
-  const bool picture = o.Png || o.Svg || !o.Figures.Paths.empty() || !o.Figures.StepPaths.empty();
-  if (o.Csv) csv = Beside([&results] { return LociCsv(results); }, o.Json || picture);
-  if (o.Json) json = Beside([&results] { return ResultsJson(results); }, picture);
+  const bool figures = !o.Figures.Paths.empty() || !o.Figures.StepPaths.empty();
+  if (o.Csv) csv = Beside([&results] { return LociCsv(results); }, o.Json || figures);
+  if (o.Json) json = Beside([&results] { return ResultsJson(results); }, figures);
 
   Outputs outputs;
   outputs.StandardOutput = standardOutput;
@@ -139,10 +166,6 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     if (kaldo.empty()) return report.Fail(kFailed, error);
     for (PlotterOutput& f : kaldo) outputs.Add(f.Path, std::move(f.Bytes));
   }
-  // The PNG is encoded beside the SVG; the picture outlives the encoding.
-  std::optional<PlotPicture> drawn;
-  std::future<std::string> png;
-  std::string svg;
   if (!o.Figures.Paths.empty() || !o.Figures.StepPaths.empty()) {
     FigureModel figure = FigureOf(results, o.Figures.Options);
     AddDesignOverlays(figure, ViewOf(o), results.Numerator, results.Denominator,
@@ -159,23 +182,19 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
         outputs.Add(path, std::move(bytes));
       }
   }
+  Plot drawn;
   if (o.Png || o.Svg) {
-    const PlotOverlay overlay{ViewOf(o), job.Tf};
-    drawn =
-        DrawPlotPicture(job.Result, job.Set, env, error, overlay.View.Any() ? &overlay : nullptr);
-    if (!drawn) return report.Fail(kFailed, "no plot: " + error);
-    if (o.Png) png = Beside([&drawn] { return PlotPng(*drawn); }, o.Svg.has_value());
-    if (o.Svg) svg = PlotSvg(*drawn);
+    drawn = plot.get();
+    if (!drawn.Drawn) return report.Fail(kFailed, "no plot: " + drawn.Error);
   }
   if (o.Csv) outputs.Add(*o.Csv, csv.get());
   if (o.StepCsv) outputs.Add(*o.StepCsv, StepCsv(*results.Design->Step));
   if (o.Json) outputs.Add(*o.Json, json.get());
   if (o.Png) {
-    std::string bytes = png.get();
-    if (bytes.empty()) return report.Fail(kFailed, *o.Png + ": the PNG could not be encoded");
-    outputs.Add(*o.Png, std::move(bytes));
+    if (drawn.Png.empty()) return report.Fail(kFailed, *o.Png + ": the PNG could not be encoded");
+    outputs.Add(*o.Png, std::move(drawn.Png));
   }
-  if (o.Svg) outputs.Add(*o.Svg, std::move(svg));
+  if (o.Svg) outputs.Add(*o.Svg, std::move(drawn.Svg));
   if (o.Report) outputs.Add("-", AnalysisReport(results, job.Set.UnitCircle));
 
   if (OutputGroupResult r = WriteOutputGroup(outputs.Files); !r)

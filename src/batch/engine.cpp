@@ -108,6 +108,11 @@ LocusAnalysis AnalysisOf(const TransferFunction& tf, Float gainLimit) {
                  gainLimit);
 }
 
+std::future<LocusAnalysis> AnalysisBeside(const TransferFunction& tf, Float gainLimit) {
+  return AnalyseBeside(Coefficients(tf.NumCoef, tf.NumOrder), Coefficients(tf.DenCoef, tf.DenOrder),
+                       gainLimit);
+}
+
 LocusRecord RecordOf(const BatchJob& job) {
   return RecordOf(job, AnalysisOf(job.Tf, job.GainLimit));
 }

@@ -6,6 +6,7 @@
 // settings, never on the interactive program's state.
 #pragma once
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const BatchJob& job
 // nothing the calculation writes, so it may be worked out while the loci
 // are calculated.
 LocusAnalysis AnalysisOf(const TransferFunction& tf, Float gainLimit);
+// The same worked out beside the caller.
+std::future<LocusAnalysis> AnalysisBeside(const TransferFunction& tf, Float gainLimit);
 
 // What the exports take from the job, with the analysis given or, in the
 // first form, worked out.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "design/curve_crossings.h"
 #include "design/real_roots.h"
 
 namespace tarq {
@@ -13,12 +14,6 @@ namespace {
 
 constexpr Float kPi = std::numbers::pi_v<Float>;
 constexpr Float kEpsilon = std::numeric_limits<Float>::epsilon();
-// A crossing's gain counts as real when its imaginary part is this small
-// against its size: the point lies on the curve by construction and on
-// the locus to the accuracy of the root, so only a complex root taken for
-// a real one fails this.
-const Float kRealGain = 1e-4;
-constexpr int kCurveSteps = 4096;
 // Two crossings of one boundary this close, relative to their size, are one.
 const Float kSame = 10 * std::cbrt(kEpsilon);
 
@@ -59,34 +54,33 @@ RealPoly Shifted(const RealPoly& p, Float shift) {
   return Trimmed(q);
 }
 
-// -D(s)/N(s) when it is a real gain in (0, limit], else nothing.
-std::optional<Float> GainThere(const RealPoly& num, const RealPoly& den, CFloat s, Float limit) {
-  const CFloat n = Evaluate(num, s);
-  if (n == CFloat(0)) return std::nullopt;
-  const CFloat k = -Evaluate(den, s) / n;
-  if (!std::isfinite(k.real()) || !std::isfinite(k.imag())) return std::nullopt;
-  if (std::fabs(k.imag()) > kRealGain * std::fabs(k.real())) return std::nullopt;
-  if (!(k.real() > 0) || k.real() > limit * (1 + 1000 * kEpsilon)) return std::nullopt;
-  return k.real();
-}
-
 // Collects the crossings of one boundary, leaving out the open-loop poles
-// (where the gain is 0) and a point found twice.
+// (where the gain is 0) and a point found twice. Certified while every
+// verdict was proved and every crossing taken certified.
 class Collector {
  public:
   Collector(const RealPoly& num, const RealPoly& den, Float limit)
       : num_(num), den_(den), limit_(limit), poles_(RootGroups(den)) {}
 
-  void Take(Boundary which, CFloat s) {
-    s = {s.real(), std::fabs(s.imag())};
+  const RealPoly& Num() const { return num_; }
+  const RealPoly& Den() const { return den_; }
+  Float Limit() const { return limit_; }
+
+  void Take(Boundary which, const ProvedCrossing& c) {
+    const CFloat s{c.At.real(), std::fabs(c.At.imag())};
     for (const RootGroup& p : poles_)
       if (std::abs(s - p.At) <= kSame * std::max(std::abs(s), std::abs(p.At))) return;
-    const std::optional<Float> k = GainThere(num_, den_, s, limit_);
-    if (!k) return;
-    for (const BoundaryCrossing& c : found_)
-      if (c.Which == which && std::abs(CFloat(c.S.Re, c.S.Im) - s) <= kSame * std::abs(s)) return;
-    found_.push_back({which, {s.real(), s.imag()}, *k});
+    if (!c.Decided) certified_ = false;
+    if (c.Verdict != GainVerdict::Crossing) return;
+    for (const BoundaryCrossing& f : found_)
+      if (f.Which == which && std::abs(CFloat(f.S.Re, f.S.Im) - s) <= kSame * std::abs(s)) return;
+    found_.push_back({which, {s.real(), s.imag()}, c.Gain, c.Certified});
   }
+  void TakeAll(Boundary which, const std::vector<ProvedCrossing>& list) {
+    for (const ProvedCrossing& c : list) Take(which, c);
+  }
+  void Uncertified() { certified_ = false; }
+  bool Certified() const { return certified_; }
   std::vector<BoundaryCrossing> Found() && { return std::move(found_); }
 
  private:
@@ -95,61 +89,26 @@ class Collector {
   Float limit_;
   std::vector<RootGroup> poles_;
   std::vector<BoundaryCrossing> found_;
+  bool certified_ = true;
 };
 
-// Im[D(s) conj N(s)] along a curve, whose sign changes bracket its
-// crossings.
-template <class Curve>
-void CurveCrossings(Collector& into, Boundary which, const RealPoly& num, const RealPoly& den,
-                    Float from, Float to, Curve curve) {
-  auto g = [&](Float u) {
-    const CFloat s = curve(u);
-    return (Evaluate(den, s) * std::conj(Evaluate(num, s))).imag();
-  };
-  Float u0 = from, g0 = g(from);
-  for (int i = 1; i <= kCurveSteps; ++i) {
-    const Float u1 = from + (to - from) * static_cast<Float>(i) / kCurveSteps, g1 = g(u1);
-    if (g0 == 0) into.Take(which, curve(u0));
-    if ((g0 < 0 && g1 > 0) || (g0 > 0 && g1 < 0)) {
-      Float lo = u0, hi = u1, glo = g0;
-      for (int step = 0; step < 200; ++step) {
-        const Float mid = (lo + hi) / 2;
-        if (mid == lo || mid == hi) break;
-        const Float gm = g(mid);
-        if ((gm < 0) == (glo < 0)) {
-          lo = mid;
-          glo = gm;
-        } else {
-          hi = mid;
-        }
-      }
-      into.Take(which, curve((lo + hi) / 2));
-    }
-    u0 = u1;
-    g0 = g1;
-  }
+// The crossings at the positive roots t of a boundary's polynomial, and
+// where the boundary meets the real axis.
+void PolynomialCrossings(Collector& into, Boundary which, const BoundaryCurve& curve,
+                         const RealPoly& poly) {
+  bool certified = true;
+  for (Float t : RealRoots(poly, certified))
+    if (t > 0) into.Take(which, CrossingNear(into.Num(), into.Den(), curve, t, into.Limit()));
+  if (!certified) into.Uncertified();
+  into.TakeAll(which, CrossingsOnRealAxis(into.Num(), into.Den(), curve, into.Limit()));
 }
 
-void RayCrossings(Collector& into, const RealPoly& num, const RealPoly& den, Float zeta) {
-  const CFloat dir = std::polar(Float(1), kPi - std::acos(zeta));
-  for (Float r : RealRoots(DampingRayPolynomial(num, den, zeta)))
-    if (r > 0) into.Take(Boundary::Damping, r * dir);
-  into.Take(Boundary::Damping, 0);
-}
-
-void LineCrossings(Collector& into, Boundary which, const RealPoly& num, const RealPoly& den,
-                   Float sigma) {
-  for (Float w : RealRoots(VerticalLinePolynomial(num, den, sigma)))
-    if (w > 0) into.Take(which, {sigma, w});
-  into.Take(which, sigma);
-}
-
-void CircleCrossings(Collector& into, Boundary which, const RealPoly& num, const RealPoly& den,
-                     Float radius) {
-  for (Float t : RealRoots(CirclePolynomial(num, den, radius)))
-    if (t > 0) into.Take(which, std::polar(radius, 2 * std::atan(t)));
-  into.Take(which, radius);
-  into.Take(which, -radius);
+// The crossings along a curve of the z-plane and its real-axis points.
+void CurveCrossings(Collector& into, Boundary which, const BoundaryCurve& curve) {
+  bool certified = true;
+  into.TakeAll(which, CrossingsAlong(into.Num(), into.Den(), curve, into.Limit(), certified));
+  if (!certified) into.Uncertified();
+  into.TakeAll(which, CrossingsOnRealAxis(into.Num(), into.Den(), curve, into.Limit()));
 }
 
 // The damping spiral z = e^{T r e^{j phi}} up to Im s = pi / T.
@@ -230,33 +189,33 @@ RealPoly CirclePolynomial(const RealPoly& numIn, const RealPoly& denIn, Float ra
 
 std::vector<BoundaryCrossing> RequirementCrossings(const RealPoly& numIn, const RealPoly& denIn,
                                                    const Requirements& req, Float gainLimit,
-                                                   bool stability) {
+                                                   bool stability, bool* certified) {
   const RealPoly num = Trimmed(numIn), den = Trimmed(denIn);
-  Collector into(num, den, gainLimit);
+  if (certified) *certified = true;
   if (Degree(den) < 1 || Degree(num) < 0) return {};
+  Collector into(num, den, gainLimit);
+  using Shape = BoundaryCurve::Shape;
+  auto line = [&](Boundary which, Float sigma) {
+    PolynomialCrossings(into, which, {Shape::Line, sigma}, VerticalLinePolynomial(num, den, sigma));
+  };
+  auto circle = [&](Boundary which, Float radius) {
+    PolynomialCrossings(into, which, {Shape::Circle, radius}, CirclePolynomial(num, den, radius));
+  };
   if (!req.Discrete()) {
-    if (req.Zeta) RayCrossings(into, num, den, *req.Zeta);
-    if (req.SettlingTime) LineCrossings(into, Boundary::Settling, num, den, -4 / *req.SettlingTime);
-    if (req.Wn) CircleCrossings(into, Boundary::NaturalFrequency, num, den, *req.Wn);
-    if (stability) LineCrossings(into, Boundary::Stability, num, den, 0);
+    if (req.Zeta)
+      PolynomialCrossings(into, Boundary::Damping, {Shape::Ray, *req.Zeta},
+                          DampingRayPolynomial(num, den, *req.Zeta));
+    if (req.SettlingTime) line(Boundary::Settling, -4 / *req.SettlingTime);
+    if (req.Wn) circle(Boundary::NaturalFrequency, *req.Wn);
+    if (stability) line(Boundary::Stability, 0);
   } else {
     const Float t = *req.SampleTime;
-    if (req.Zeta) {
-      const Float zeta = *req.Zeta;
-      CurveCrossings(into, Boundary::Damping, num, den, 0, SpiralEnd(zeta, t),
-                     [&](Float r) { return SpiralPoint(zeta, t, r); });
-      into.Take(Boundary::Damping, 1);
-    }
-    if (req.SettlingTime)
-      CircleCrossings(into, Boundary::Settling, num, den, std::exp(-4 * t / *req.SettlingTime));
-    if (req.Wn) {
-      const Float wn = *req.Wn;
-      CurveCrossings(into, Boundary::NaturalFrequency, num, den, WnCurveEnd(wn, t), kPi,
-                     [&](Float theta) { return WnPoint(wn, t, theta); });
-      into.Take(Boundary::NaturalFrequency, std::exp(-wn * t));
-    }
-    if (stability) CircleCrossings(into, Boundary::Stability, num, den, 1);
+    if (req.Zeta) CurveCrossings(into, Boundary::Damping, {Shape::Spiral, *req.Zeta, t});
+    if (req.SettlingTime) circle(Boundary::Settling, std::exp(-4 * t / *req.SettlingTime));
+    if (req.Wn) CurveCrossings(into, Boundary::NaturalFrequency, {Shape::WnCurve, *req.Wn, t});
+    if (stability) circle(Boundary::Stability, 1);
   }
+  if (certified) *certified = into.Certified();
   std::vector<BoundaryCrossing> found = std::move(into).Found();
   std::stable_sort(found.begin(), found.end(),
                    [](const BoundaryCrossing& x, const BoundaryCrossing& y) {

@@ -16,11 +16,12 @@
 //     B(t) = N(s)(1 - jt)^m.
 // The points where a boundary meets the real axis (the origin, -a, +W and
 // -W) are tested on their own; the polynomials' real roots are certified
-// (design/real_roots.h). On a discrete system the settling circle
-// |z| = e^{-4T/Ts} is a circle as above; the damping spiral
+// (design/real_roots.h), and the point and the gain of each crossing are
+// proved from them (design/curve_crossings.h). On a discrete system the
+// settling circle |z| = e^{-4T/Ts} is a circle as above; the damping spiral
 // z = e^{T r e^{j phi}} and the natural-frequency curve z = e^{T W e^{j theta}}
-// are not algebraic, and their crossings are bracketed along 4096 steps of
-// the curve and refined by bisection.
+// are not algebraic, and their crossings are isolated along the curve's
+// parameter in Arb's balls, then proved the same way.
 // Example: 1/(s(s+1)(s+2)) meets the ray of zeta = 0.5 at
 // s = -1/3 + j/sqrt(3), k = 28/27.
 #pragma once
@@ -41,6 +42,9 @@ struct BoundaryCrossing {
   Boundary Which = Boundary::Damping;
   Complex S;
   Float Gain = 0;
+  // The crossing proved, and S and the gain each the Float nearest an
+  // enclosure narrower than one unit in its last place.
+  bool Certified = true;
 };
 
 // The name of a boundary in reports and JSON: "zeta", "settling", "wn",
@@ -60,10 +64,13 @@ RealPoly CirclePolynomial(const RealPoly& num, const RealPoly& den, Float radius
 // Every crossing of the boundaries of `req` (and, with `stability`, of the
 // imaginary axis or the unit circle) with a gain in (0, gainLimit]; a
 // limit of infinity takes every positive gain. Ordered by boundary, then
-// gain.
+// gain. `certified` (when given) says whether every crossing was found and
+// proved within the work bound; false, a crossing may be missing or
+// reported uncertified.
 std::vector<BoundaryCrossing> RequirementCrossings(const RealPoly& num, const RealPoly& den,
                                                    const Requirements& req, Float gainLimit,
-                                                   bool stability = false);
+                                                   bool stability = false,
+                                                   bool* certified = nullptr);
 
 // The boundary curves of `req` for drawing, in the system's plane, each a
 // polyline of points (both halves of the plane), reaching |s| <= reach.

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "design/dominant.h"
 #include "design/real_roots.h"
 
 namespace tarq {
 
 namespace {
 
-constexpr int kDominantSamples = 16;
 constexpr Float kInfinity = std::numeric_limits<Float>::infinity();
 
 std::vector<CFloat> ClosedLoopRoots(const RealPoly& num, const RealPoly& den, Float k) {
@@ -23,53 +23,18 @@ bool AllMeet(const RealPoly& num, const RealPoly& den, const Requirements& req, 
   return std::all_of(roots.begin(), roots.end(), [&](CFloat r) { return PoleMeets(r, req); });
 }
 
-// The first gain in (lo, hi] where `holds` differs from its value at lo.
-template <class Holds>
-Float Switch(Float lo, Float hi, bool atLo, Holds holds) {
-  for (int step = 0; step < 200; ++step) {
-    const Float mid = lo + (hi - lo) / 2;
-    if (mid == lo || mid == hi) break;
-    (holds(mid) == atLo ? lo : hi) = mid;
-  }
-  return hi;
-}
-
-// The intervals within [0, limit] on which `holds` is true: the pieces
-// between the breaks are tested at `samples` points each, a change between
-// two of them located by bisection.
-template <class Holds>
-std::vector<GainInterval> IntervalsWhere(std::vector<Float> breaks, Float limit, int samples,
-                                         Holds holds) {
+// The intervals within [0, limit] where every pole meets the
+// requirements: the poles keep their verdicts between the breaks, so each
+// piece is decided at its middle.
+std::vector<GainInterval> AllPolesIntervals(const RealPoly& num, const RealPoly& den,
+                                            const Requirements& req,
+                                            const std::vector<Float>& breaks, Float limit) {
   std::vector<GainInterval> intervals;
   if (!(limit > 0)) return intervals;
-  breaks.push_back(0);
-  breaks.push_back(limit);
-  std::erase_if(breaks, [&](Float k) { return !(k >= 0 && k <= limit); });
-  std::sort(breaks.begin(), breaks.end());
-  breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-  auto add = [&](Float from, Float to) {
-    if (!intervals.empty() && intervals.back().To == from)
-      intervals.back().To = to;
-    else
-      intervals.push_back({from, to});
-  };
-  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
-    const Float a = breaks[i], b = breaks[i + 1];
-    Float start = a, prevK = 0;
-    bool prev = false;
-    for (int j = 0; j < samples; ++j) {
-      const Float k = a + (b - a) * (static_cast<Float>(j) + Float(0.5)) / samples;
-      const bool now = holds(k);
-      if (j > 0 && now != prev) {
-        const Float at = Switch(prevK, k, prev, holds);
-        if (prev) add(start, at);
-        start = at;
-      }
-      prev = now;
-      prevK = k;
-    }
-    if (prev) add(start, b);
-  }
+  const std::vector<Float> ends = PieceEnds(breaks, limit);
+  for (std::size_t i = 0; i + 1 < ends.size(); ++i)
+    if (AllMeet(num, den, req, ends[i] + (ends[i + 1] - ends[i]) / 2))
+      AddInterval(intervals, ends[i], ends[i + 1]);
   return intervals;
 }
 
@@ -136,18 +101,18 @@ DesignRanges DesignFor(const RealPoly& numIn, const RealPoly& denIn, const Requi
   const RealPoly num = Trimmed(numIn), den = Trimmed(denIn);
   DesignRanges d;
   if (!req.Any() || Degree(den) < 1 || Degree(num) < 0) return d;
-  std::vector<BoundaryCrossing> all = RequirementCrossings(num, den, req, gainLimit, true);
+  bool certified = true;
+  std::vector<BoundaryCrossing> all =
+      RequirementCrossings(num, den, req, gainLimit, true, &certified);
+  d.Certified = certified;
   std::vector<Float> breaks{ThroughInfinity(num, den)};
   for (const BoundaryCrossing& c : all) {
+    d.Certified = d.Certified && c.Certified;
     breaks.push_back(c.Gain);
     if (c.Which != Boundary::Stability) d.Crossings.push_back(c);
   }
-  d.MeetsAllPoles =
-      IntervalsWhere(breaks, gainLimit, 1, [&](Float k) { return AllMeet(num, den, req, k); });
-  d.MeetsDominant = IntervalsWhere(breaks, gainLimit, kDominantSamples, [&](Float k) {
-    const std::optional<CFloat> r = DominantRoot(num, den, k, req.Discrete());
-    return r && PoleMeets(*r, req);
-  });
+  d.MeetsAllPoles = AllPolesIntervals(num, den, req, breaks, gainLimit);
+  d.MeetsDominant = DominantIntervals(num, den, req, breaks, gainLimit, d.Certified);
   return d;
 }
 

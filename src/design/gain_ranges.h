@@ -7,9 +7,8 @@
 // pieces, and each piece is decided by its middle. The dominant root (the
 // one nearest the stability boundary: the largest real part, or in z the
 // largest magnitude; with its mirror image when complex) can change within
-// a piece as well, where two roots draw level; its intervals are found by
-// 16 samples of each piece, a change between two refined by bisection to
-// the build's precision.
+// a piece as well, where two roots draw level; its intervals are decided
+// on balls of gains (design/dominant.h).
 // Example: 1/(s(s+1)(s+2)) with zeta >= 0.5 and K = 10: every pole meets it
 // for k in (0, 28/27].
 #pragma once
@@ -26,6 +25,9 @@ namespace tarq {
 struct DesignRanges {
   std::vector<BoundaryCrossing> Crossings;  // of the requirements' boundaries, gains in (0, K]
   std::vector<GainInterval> MeetsAllPoles, MeetsDominant;
+  // Every crossing found and proved, every interval decided; false when a
+  // work bound was reached first.
+  bool Certified = true;
 };
 
 DesignRanges DesignFor(const RealPoly& num, const RealPoly& den, const Requirements& req,

@@ -35,12 +35,19 @@ std::vector<CFloat> RootsOf(const RealPoly& pIn) {
 }
 
 std::vector<Float> RealRoots(const RealPoly& p) {
+  bool certified = true;
+  return RealRoots(p, certified);
+}
+
+std::vector<Float> RealRoots(const RealPoly& p, bool& certified) {
   // The polynomial as it was formed, taken exactly, and its real roots
   // isolated in Arb's balls: each the Float nearest its proved enclosure.
   std::vector<Float> roots;
   if (Degree(Trimmed(p)) < 1) return roots;
-  for (const CertifiedRoot& r : CertifiedRealRoots(ExactOf(p, {1}).Num))
+  for (const CertifiedRoot& r : CertifiedRealRoots(ExactOf(p, {1}).Num)) {
     roots.push_back(r.Value.real());
+    certified = certified && r.Certified;
+  }
   return roots;
 }
 

@@ -22,6 +22,9 @@ std::vector<CFloat> RootsOf(const RealPoly& p);
 // certified: p is taken exactly as its Float coefficients stand, and each
 // root is the Float nearest an enclosure proved to hold exactly one.
 std::vector<Float> RealRoots(const RealPoly& p);
+// The same, and `certified` turned false when a root could not be
+// certified within the work bound.
+std::vector<Float> RealRoots(const RealPoly& p, bool& certified);
 
 // A root and how many of the roots found lie there.
 struct RootGroup {

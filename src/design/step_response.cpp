@@ -152,6 +152,21 @@ Horizon HorizonOf(const std::vector<CFloat>& roots, bool discrete) {
   return h;
 }
 
+// sum a_i b_i in four running sums, so that the additions do not wait on
+// one another.
+Float Dot(const Float* a, const Float* b, int n) {
+  Float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += a[i] * b[i];
+    s1 += a[i + 1] * b[i + 1];
+    s2 += a[i + 2] * b[i + 2];
+    s3 += a[i + 3] * b[i + 3];
+  }
+  for (; i < n; ++i) s0 += a[i] * b[i];
+  return (s0 + s1) + (s2 + s3);
+}
+
 void Continuous(StepResponse& out, RealPoly a, RealPoly b, const std::vector<CFloat>& roots,
                 Float span) {
   const int n = Degree(a);
@@ -186,17 +201,18 @@ void Continuous(StepResponse& out, RealPoly a, RealPoly b, const std::vector<CFl
     aug[i][n] = in[i] * step;
   }
   const Matrix e = Exponential(aug);
+  // The step matrix in one block, row by row, for the sample loop.
+  std::vector<Float> flat(static_cast<std::size_t>(n) * n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) flat[static_cast<std::size_t>(i) * n + j] = e[i][j];
   std::vector<Float> x(n, 0), next(n, 0);
+  out.Time.reserve(static_cast<std::size_t>(samples) + 1);
+  out.Output.reserve(static_cast<std::size_t>(samples) + 1);
   for (int k = 0; k <= samples; ++k) {
-    Float y = direct;
-    for (int i = 0; i < n; ++i) y += c[i] * x[i];
     out.Time.push_back(h * static_cast<Float>(k));
-    out.Output.push_back(y);
-    for (int i = 0; i < n; ++i) {
-      Float v = e[i][n];
-      for (int j = 0; j < n; ++j) v += e[i][j] * x[j];
-      next[i] = v;
-    }
+    out.Output.push_back(direct + Dot(c.data(), x.data(), n));
+    for (int i = 0; i < n; ++i)
+      next[i] = e[i][n] + Dot(flat.data() + static_cast<std::size_t>(i) * n, x.data(), n);
     std::swap(x, next);
   }
 }

@@ -145,6 +145,8 @@ std::string DesignReport(const DesignResults& d, char v) {
     for (const BoundaryCrossing& c : r.Crossings) out += "    " + Crossing(c, v) + "\n";
     out += "  met by every closed-loop pole: " + Ranges(r.MeetsAllPoles) + "\n";
     out += "  met by the dominant pole: " + Ranges(r.MeetsDominant) + "\n";
+    if (!r.Certified)
+      out += "  not certified: some numbers above could not be proved within the work bound\n";
     if (const std::string none = NoGainStatement(d); !none.empty()) out += "  " + none + "\n";
   }
   if (d.Step) StepLines(out, *d.Step);
@@ -179,6 +181,7 @@ std::string DesignJsonMembers(const DesignResults& d) {
                                ", \"crossings\": " + Crossings(d.Ranges->Crossings) +
                                ", \"meets_all_poles\": " + Intervals(d.Ranges->MeetsAllPoles) +
                                ", \"meets_dominant\": " + Intervals(d.Ranges->MeetsDominant) +
+                               ", \"certified\": " + (d.Ranges->Certified ? "true" : "false") +
                                ", \"statement\": " + (none.empty() ? "null" : Text(none)) + "}");
   }
   if (d.Step) member("step", StepJson(*d.Step));

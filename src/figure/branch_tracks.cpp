@@ -1,9 +1,16 @@
 #include "figure/branch_tracks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <optional>
 #include <queue>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "numeric/complex.h"
 #include "numeric/fallback.h"
@@ -114,23 +121,34 @@ double ScaleOf(const std::vector<std::optional<Complex>>& a,
 // How far the roots of `b` are from being a sure continuation of those of
 // `a` under the pairing: 1 at a move of a third of the way to the nearest
 // other root, or at `maxMove`. Roots that coincide (a multiple root) count
-// as one.
+// as one. With `aboveOne`, the work stops at the first root that takes the
+// doubt above 1, and the doubt returned is only known to be above 1.
 double Doubt(const LocusSample& a, const LocusSample& b, const std::vector<int>& pairing,
-             Float maxMove) {
+             Float maxMove, bool aboveOne = false) {
   const double scale = ScaleOf(a.Roots, b.Roots);
+  // The distances between b's roots, each worked out once: the distance
+  // from x to y is that from y to x to the last bit.
+  const std::size_t n = b.Roots.size();
+  std::vector<double> between(n * n, -1);
+  auto apart = [&](std::size_t l, std::size_t p) {
+    double& d = between[l * n + p];
+    if (d < 0) d = between[p * n + l] = Distance(*b.Roots[l], *b.Roots[p]);
+    return d;
+  };
   double doubt = 0;
   for (std::size_t j = 0; j < a.Roots.size(); ++j) {
     if (!a.Roots[j] || pairing[j] < 0 || !b.Roots[pairing[j]]) continue;
-    const Complex to = *b.Roots[pairing[j]];
-    const double move = Distance(*a.Roots[j], to);
+    const std::size_t p = static_cast<std::size_t>(pairing[j]);
+    const double move = Distance(*a.Roots[j], *b.Roots[p]);
     if (maxMove > 0) doubt = std::max(doubt, move / static_cast<double>(maxMove));
     double nearest = std::numeric_limits<double>::infinity();
-    for (std::size_t l = 0; l < b.Roots.size(); ++l) {
-      if (static_cast<int>(l) == pairing[j] || !b.Roots[l]) continue;
-      const double d = Distance(*b.Roots[l], to);
+    for (std::size_t l = 0; l < n; ++l) {
+      if (l == p || !b.Roots[l]) continue;
+      const double d = apart(l, p);
       if (d > 1e-7 * scale) nearest = std::min(nearest, d);
     }
     if (std::isfinite(nearest)) doubt = std::max(doubt, 3 * move / nearest);
+    if (aboveOne && doubt > 1) return doubt;
   }
   return doubt;
 }
@@ -165,60 +183,136 @@ LocusSample Solved(const RealPoly& num, const RealPoly& den, Float gain, const L
   return s;
 }
 
+// An interval between two samples, by its doubt; `Piece` is the original
+// interval it lies in, the list its new samples go to.
+struct Interval {
+  double Doubt;
+  Float From, To;
+  std::size_t Piece;
+  bool operator<(const Interval& o) const { return Doubt < o.Doubt; }
+};
+
+// The samples of a refinement: `Ends` the original ones, `Between[i]` the
+// original sample i followed by the new ones between it and sample i + 1.
+// An original interval is refined only from its own two ends and the
+// samples found inside it, so the pieces can be refined independently.
+struct Pieces {
+  std::vector<LocusSample> Ends;
+  std::vector<std::vector<LocusSample>> Between;
+
+  const LocusSample& Find(std::size_t piece, Float gain) const {
+    if (piece + 1 < Ends.size() && gain == Ends[piece + 1].Gain) return Ends[piece + 1];
+    for (const LocusSample& s : Between[piece])
+      if (s.Gain == gain) return s;
+    return Between[piece].front();
+  }
+};
+
+double DoubtOf(const LocusSample& a, const LocusSample& b, const TrackingRule& rule) {
+  return Doubt(a, b, MinimumCostPairing(a.Roots, b.Roots), rule.MaxMove);
+}
+
+bool Doubtful(const LocusSample& a, const LocusSample& b, const TrackingRule& rule) {
+  return Doubt(a, b, MinimumCostPairing(a.Roots, b.Roots), rule.MaxMove, true) > 1;
+}
+
+// The gain halfway through an interval, where halving it still narrows the
+// gap: a gap that halving no longer narrows is a genuine meeting of roots.
+std::optional<Float> Halfway(Float from, Float to) {
+  const Float mid = from + (to - from) / 2;
+  if (!(mid > from && mid < to) || (to - from) <= std::fabs(to) * Float(1e-9)) return std::nullopt;
+  return mid;
+}
+
+// Halves the most doubtful interval of `queue` until none is doubtful or
+// `budget` new samples are made.
+void RefineQueue(const RealPoly& num, const RealPoly& den, Pieces& pieces,
+                 std::priority_queue<Interval> queue, int budget, const TrackingRule& rule) {
+  int made = 0;
+  while (!queue.empty() && made < budget) {
+    const Interval top = queue.top();
+    if (top.Doubt <= 1) break;
+    queue.pop();
+    const std::optional<Float> mid = Halfway(top.From, top.To);
+    if (!mid) continue;
+    const LocusSample& left = pieces.Find(top.Piece, top.From);
+    LocusSample middle = Solved(num, den, *mid, left);
+    const LocusSample leftCopy = left;
+    const LocusSample rightCopy = pieces.Find(top.Piece, top.To);
+    queue.push({DoubtOf(leftCopy, middle, rule), top.From, *mid, top.Piece});
+    queue.push({DoubtOf(middle, rightCopy, rule), *mid, top.To, top.Piece});
+    pieces.Between[top.Piece].push_back(std::move(middle));
+    ++made;
+  }
+}
+
+// Each original interval refined on its own, on several threads. Where
+// all of them together need fewer samples than the budget, the budget
+// never decided which interval came first, and every doubtful interval is
+// halved whatever the order: the samples are those of one queue over all
+// of them, and an interval's doubt only needs to be known above 1 or not.
+// False (the pieces as given) where the budget ran out.
+bool RefinedApart(const RealPoly& num, const RealPoly& den, Pieces& pieces,
+                  const TrackingRule& rule, unsigned threads) {
+  const std::size_t intervals = pieces.Ends.size() - 1;
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> made{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < intervals;) {
+      std::vector<std::pair<Float, Float>> doubtful;
+      if (Doubtful(pieces.Ends[i], pieces.Ends[i + 1], rule))
+        doubtful.emplace_back(pieces.Ends[i].Gain, pieces.Ends[i + 1].Gain);
+      while (!doubtful.empty()) {
+        if (made.load(std::memory_order_relaxed) >= rule.Budget) return;
+        const auto [from, to] = doubtful.back();
+        doubtful.pop_back();
+        const std::optional<Float> mid = Halfway(from, to);
+        if (!mid) continue;
+        LocusSample middle = Solved(num, den, *mid, pieces.Find(i, from));
+        if (Doubtful(pieces.Find(i, from), middle, rule)) doubtful.emplace_back(from, *mid);
+        if (Doubtful(middle, pieces.Find(i, to), rule)) doubtful.emplace_back(*mid, to);
+        pieces.Between[i].push_back(std::move(middle));
+        made.fetch_add(1, std::memory_order_relaxed);
+      }
+    }
+  };
+  std::vector<std::future<void>> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      helpers.push_back(std::async(std::launch::async, work));
+    } catch (const std::system_error&) {
+      break;  // no more threads: the ones started and this one do the rest
+    }
+  }
+  work();
+  for (std::future<void>& h : helpers) h.get();
+  if (made.load() < rule.Budget) return true;
+  for (std::vector<LocusSample>& piece : pieces.Between) piece.resize(1);
+  return false;
+}
+
 // Gains between the samples where the rule asks for them, the most doubtful
 // interval first, within the budget.
 std::vector<LocusSample> Refined(const RealPoly& num, const RealPoly& den,
                                  std::vector<LocusSample> samples, const TrackingRule& rule) {
-  struct Interval {
-    double Doubt;
-    std::size_t Left;  // index into `pieces`
-  };
-  // Each piece is a run of samples between two of the original ones; new
-  // samples go into the list after the left end of their interval.
-  std::vector<std::vector<LocusSample>> pieces;
-  for (LocusSample& s : samples) pieces.push_back({std::move(s)});
-  auto doubtOf = [&](const LocusSample& a, const LocusSample& b) {
-    return Doubt(a, b, MinimumCostPairing(a.Roots, b.Roots), rule.MaxMove);
-  };
-  // An interval is (left sample, right sample); the queue holds them by doubt.
-  struct Item {
-    double Doubt;
-    Float From, To;
-    std::size_t Piece;
-    bool operator<(const Item& o) const { return Doubt < o.Doubt; }
-  };
-  std::priority_queue<Item> queue;
-  auto find = [&](std::size_t piece, Float gain) -> const LocusSample& {
-    if (piece + 1 < pieces.size() && gain == pieces[piece + 1].front().Gain)
-      return pieces[piece + 1].front();
-    for (const LocusSample& s : pieces[piece])
-      if (s.Gain == gain) return s;
-    return pieces[piece].front();
-  };
-  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-    const LocusSample &a = pieces[i].front(), &b = pieces[i + 1].front();
-    queue.push({doubtOf(a, b), a.Gain, b.Gain, i});
-  }
-  int budget = rule.Budget;
-  while (!queue.empty() && budget > 0) {
-    const Item top = queue.top();
-    if (top.Doubt <= 1) break;
-    queue.pop();
-    const Float mid = top.From + (top.To - top.From) / 2;
-    // A gap that halving no longer narrows is a genuine meeting of roots.
-    if (!(mid > top.From && mid < top.To) || (top.To - top.From) <= std::fabs(top.To) * Float(1e-9))
-      continue;
-    const LocusSample& left = find(top.Piece, top.From);
-    LocusSample middle = Solved(num, den, mid, left);
-    const LocusSample leftCopy = left;
-    const LocusSample rightCopy = find(top.Piece, top.To);
-    queue.push({doubtOf(leftCopy, middle), top.From, mid, top.Piece});
-    queue.push({doubtOf(middle, rightCopy), mid, top.To, top.Piece});
-    pieces[top.Piece].push_back(std::move(middle));
-    --budget;
+  Pieces pieces;
+  pieces.Ends = samples;
+  for (LocusSample& s : samples) pieces.Between.push_back({std::move(s)});
+  // A locus of many samples is refined on a few threads where the machine
+  // has the cores; one queue over every interval does the same work.
+  const unsigned threads = std::min(std::thread::hardware_concurrency(), 4u);
+  const bool apart =
+      threads > 1 && pieces.Ends.size() > 8 && RefinedApart(num, den, pieces, rule, threads);
+  if (!apart && pieces.Ends.size() > 1) {
+    std::priority_queue<Interval> queue;
+    for (std::size_t i = 0; i + 1 < pieces.Ends.size(); ++i) {
+      const LocusSample &a = pieces.Ends[i], &b = pieces.Ends[i + 1];
+      queue.push({DoubtOf(a, b, rule), a.Gain, b.Gain, i});
+    }
+    RefineQueue(num, den, pieces, std::move(queue), rule.Budget, rule);
   }
   std::vector<LocusSample> all;
-  for (auto& piece : pieces) {
+  for (auto& piece : pieces.Between) {
     std::sort(piece.begin(), piece.end(),
               [](const LocusSample& x, const LocusSample& y) { return x.Gain < y.Gain; });
     for (LocusSample& s : piece) all.push_back(std::move(s));

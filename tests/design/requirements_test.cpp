@@ -109,6 +109,7 @@ TEST(Boundaries, CrossingsByHand) {
       EXPECT_NEAR(found[i].S.Re, c.Want[i].S.Re, kTol) << c.Name;
       EXPECT_NEAR(found[i].S.Im, c.Want[i].S.Im, kTol) << c.Name;
       EXPECT_LT(Rel(found[i].Gain, c.Want[i].Gain), kTol) << c.Name;
+      EXPECT_TRUE(found[i].Certified) << c.Name;
     }
   }
 }
@@ -162,6 +163,64 @@ TEST(Boundaries, DiscreteCurvesHoldTheirCrossings) {
       for (CFloat r : RootsOf(Sum(den, Scaled(num, c.Gain))))
         nearest = std::min(nearest, std::abs(r - z));
       EXPECT_LT(nearest, 1e-7);
+    }
+  }
+}
+
+// The root of f in [lo, hi] by bisection, f(lo) and f(hi) of opposite signs.
+template <class F>
+Float Bisected(F f, Float lo, Float hi) {
+  const bool negativeAtLo = f(lo) < 0;
+  for (int i = 0; i < 200; ++i) {
+    const Float mid = (lo + hi) / 2;
+    ((f(mid) < 0) == negativeAtLo ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+// The z-plane curves against values worked out apart. For
+// 1/((z-1)(z-0.5)) the complex roots are z = 0.75 +- j sqrt(k - 0.0625),
+// |z|^2 = 0.5 + k: with s = ln(z)/T the spiral of zeta = 0.5 is
+// -ln|z| = theta / sqrt(3) and the curve of wn is ln^2|z| + theta^2 = (wn T)^2.
+// The real branch from 1 meets the wn curve at z = e^{-wn T}, k = -D(z).
+// For 1/(z(z+0.9)) the branch from 0 to -0.45 crosses the end of the
+// spiral, z = -e^{-pi/sqrt(3)}, at k = x (0.9 - x).
+TEST(Boundaries, DiscreteCurvesCertified) {
+  const Float t = 0.1;
+  auto theta = [](Float k) { return std::atan2(std::sqrt(k - Float(0.0625)), Float(0.75)); };
+  auto lnr = [](Float k) { return std::log(Float(0.5) + k) / 2; };
+  const Float kZeta =
+      Bisected([&](Float k) { return -lnr(k) - theta(k) / r3; }, Float(0.0626), Float(0.5));
+  const Float wnT = 0.5;
+  const Float kWn =
+      Bisected([&](Float k) { return lnr(k) * lnr(k) + theta(k) * theta(k) - wnT * wnT; },
+               Float(0.0626), Float(0.5));
+  const Float x = std::exp(-wnT);
+  const Float end = std::exp(-std::numbers::pi_v<Float> / r3);
+  struct Row {
+    const char* Name;
+    RealPoly Den;
+    Requirements Req;
+    std::vector<Float> Gains;
+  };
+  const Row rows[] = {
+      {"spiral", {0.5, -1.5, 1}, {.Zeta = 0.5, .SampleTime = t}, {kZeta}},
+      {"wn curve", {0.5, -1.5, 1}, {.Wn = 5, .SampleTime = t}, {(1 - x) * (x - Float(0.5)), kWn}},
+      {"spiral's end", {0, 0.9, 1}, {.Zeta = 0.5, .SampleTime = t}, {end * (Float(0.9) - end)}},
+  };
+  // (z + 1) / ((z - 0.6)(z^2 - z + 0.5)): the zero on the unit circle
+  // has no finite gain and leaves the stability circle's crossings proved.
+  const Requirements all{.Zeta = 0.5, .SettlingTime = 20, .Wn = 1, .SampleTime = t};
+  EXPECT_TRUE(DesignFor({1, 1}, {-0.3, 1.1, -1.6, 1}, all, 0.5).Certified);
+  for (const Row& r : rows) {
+    bool certified = false;
+    const std::vector<BoundaryCrossing> found =
+        RequirementCrossings({1}, r.Den, r.Req, 10, false, &certified);
+    EXPECT_TRUE(certified) << r.Name;
+    ASSERT_EQ(found.size(), r.Gains.size()) << r.Name;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_LT(Rel(found[i].Gain, r.Gains[i]), 1e-12) << r.Name << " " << i;
+      EXPECT_TRUE(found[i].Certified) << r.Name << " " << i;
     }
   }
 }
@@ -229,6 +288,23 @@ TEST(GainRanges, ByHandAndDiscrete) {
   EXPECT_LT(Rel(dz.MeetsAllPoles[0].To, 0.14), kTol);
   ExpectIntervalsMatchScan({1}, {0.5, -1.5, 1}, z, 1);
   ExpectIntervalsMatchScan({1}, {0.5, -1.5, 1}, {.Zeta = 0.5, .SampleTime = 0.1}, 1);
+}
+
+// Dominance passing from a real pole to a complex pair: (s + a/2)(s^2 +
+// 2as + 5a^2) in units a. The closed loop's roots sum to -5a/2, so they
+// draw level at Re s = -5a/6, where (s + 5a/6)((s + 5a/6)^2 + w^2) with
+// w^2 = 141 a^2 / 36 gives k = 145 a^3 / 108. The real pole (zeta 1)
+// meets zeta >= 0.5, the pair (zeta below 1/sqrt(5) throughout) never.
+TEST(GainRanges, DominanceSwitchesAtAnyScale) {
+  for (Float a : {Float(1e-6), Float(1e-3), Float(1), Float(1e3), Float(1e6)}) {
+    const RealPoly den = Product({a / 2, 1}, {5 * a * a, 2 * a, 1});
+    const Float limit = 10 * a * a * a;
+    const DesignRanges d = DesignFor({1}, den, {.Zeta = 0.5}, limit);
+    EXPECT_TRUE(d.MeetsAllPoles.empty()) << a;
+    ASSERT_EQ(d.MeetsDominant.size(), 1u) << a;
+    EXPECT_EQ(d.MeetsDominant[0].From, 0) << a;
+    EXPECT_LT(Rel(d.MeetsDominant[0].To, 145 * a * a * a / 108), 1e-12) << a;
+  }
 }
 
 TEST(GainRanges, RequirementNoGainMeets) {

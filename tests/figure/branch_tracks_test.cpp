@@ -150,6 +150,42 @@ TEST(BranchTracks, NoLineJumpsFromOneBranchToAnother) {
   }
 }
 
+// The intervals are refined on several threads while the budget lasts,
+// by one queue of the most doubtful first where it runs out: a budget just
+// large enough for every sample (the queue) and a larger one (the threads)
+// give the same samples, and a smaller one the most doubtful of them.
+TEST(BranchTracks, TheSamplesDoNotDependOnHowTheBudgetIsSpent) {
+  for (const System& sys : kSystems) {
+    SCOPED_TRACE(sys.Name);
+    auto tracked = [&](int budget) {
+      TrackingRule rule;
+      rule.MaxMove = Float(0.01);
+      rule.Budget = budget;
+      return TrackBranches(sys.Num, sys.Den, Schedule(sys, 20), rule);
+    };
+    const std::vector<LocusSample> threads = tracked(3000);
+    const int needed = static_cast<int>(threads.size()) - 21;
+    ASSERT_GT(needed, 10) << "the rule asks for samples between the given ones";
+    ASSERT_LT(needed, 3000);
+    auto gainsOf = [](const std::vector<LocusSample>& samples) {
+      std::vector<Float> gains;
+      for (const LocusSample& s : samples) gains.push_back(s.Gain);
+      return gains;
+    };
+    for (int budget : {needed, needed + 1}) {
+      const std::vector<LocusSample> other = tracked(budget);
+      ASSERT_EQ(gainsOf(other), gainsOf(threads)) << "budget " << budget;
+      for (std::size_t i = 0; i < other.size(); ++i)
+        EXPECT_EQ(other[i].Roots, threads[i].Roots)
+            << "budget " << budget << ", gain " << other[i].Gain;
+    }
+    const std::vector<Float> all = gainsOf(threads), fewer = gainsOf(tracked(needed / 2));
+    EXPECT_EQ(fewer.size(), 21u + static_cast<std::size_t>(needed / 2));
+    EXPECT_TRUE(std::includes(all.begin(), all.end(), fewer.begin(), fewer.end()))
+        << "a smaller budget samples a part of the same gains";
+  }
+}
+
 TEST(BranchTracks, ThreeBranchesThroughTheirMeetingPoint) {
   const System& sys = kSystems[0];
   TrackingRule rule;
