@@ -15,6 +15,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/engine.h"
+#include "batch/system_options.h"
 #include "build.h"
 #include "design/step_response.h"
 #include "platform/environment.h"
@@ -110,31 +111,24 @@ FigureModel ModelOf(const std::string& xfr, bool unitCircle, const FigureOptions
 TEST(EarlyNumbering, GivesTheRowsOfNumberBranches) {
   struct Case {
     const char* Name;
-    TransferFunction Tf;
+    std::string Num, Den;  // highest power first, as --num and --den take them
     Float Limit;
     int Loci = 45;
   };
-  auto tf = [](RealPoly num, RealPoly den) {  // constant term first
-    TransferFunction t;
-    InitTransferFunction(t);
-    t.NumOrder = static_cast<int>(num.size()) - 1;
-    t.DenOrder = static_cast<int>(den.size()) - 1;
-    for (std::size_t i = 0; i < num.size(); ++i) t.NumCoef[i] = {num[i], 0};
-    for (std::size_t i = 0; i < den.size(); ++i) t.DenCoef[i] = {den[i], 0};
-    return t;
-  };
   const Case cases[] = {
-      {"three-fold breakaway", tf({1}, {0, 3, 3, 1}), 8},
-      {"(s+1)^4 over s+2", tf({2, 1}, {1, 4, 6, 4, 1}), 10},
+      {"three-fold breakaway", "1", "1 3 3 0", 8},
+      {"(s+1)^4 over s+2", "1 2", "1 4 6 4 1", 10},
       // The s^2 coefficient 1 - k vanishes at k = 1, a gain of the schedule.
-      {"cancelled leading coefficient", tf({0, 0, -1}, {1, 2, 1}), 1},
+      {"cancelled leading coefficient", "-1 0 0", "1 2 1", 1},
       // The calculation makes at least one step, the results hold one row.
-      {"no steps", tf({1}, {0, 2, 3, 1}), 20, 0},
+      {"no steps", "1", "1 3 2 0", 20, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     BatchJob job = StartUpJob();
-    job.Tf = c.Tf;
+    const SystemParse system = ParseSystem({c.Num, c.Den, {}, {}, {}});
+    ASSERT_TRUE(system.Tf) << system.Error;
+    job.Tf = *system.Tf;
     job.GainLimit = c.Limit;
     job.Set.NumberOfLoci = c.Loci;
     EarlyNumbering numbering(job);
