@@ -408,10 +408,24 @@ class Refinement {
 
   // Takes up doubtful stretches, and the intervals in turn once both their
   // ends are there, until none is left and no thread can make more, the
-  // budget is spent or the work is stopped.
+  // budget is spent or the work is stopped; the lock is held but while
+  // working on one.
   void Work() {
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    try {
+      WorkLocked(lock);
+    } catch (...) {
+      // A failure (no memory) stops every thread, and Finish passes it on.
+      if (!lock.owns_lock()) lock.lock();
+      stopped_ = true;
+      changed_.notify_all();
+      throw;
+    }
+  }
+
+  void WorkLocked(std::unique_lock<std::mutex>& lock) {
     const std::size_t intervals = pieces_.Ends.size() - 1;
-    std::unique_lock<std::mutex> lock(mutex_);
+    lock.lock();
     for (;;) {
       const std::size_t added = added_.load();
       if (stopped_ || made_ >= rule_.Budget) break;
