@@ -1,5 +1,6 @@
 #include "platform/end_signals.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include "platform/temporary_file.h"
@@ -8,7 +9,11 @@ namespace tarq {
 
 namespace {
 
+pthread_t installingThread;
+volatile sig_atomic_t installed = 0;
+
 void RemoveFilesAndEnd(int sig) {
+  if (HandedToInstallingThread(sig)) return;
   RemoveMarkedTemporaryFiles();
   EndBySignal(sig);
 }
@@ -38,8 +43,16 @@ void EndBySignal(int sig) {
   _exit(128 + sig);  // not reached: the default action has ended the process
 }
 
+bool HandedToInstallingThread(int sig) {
+  if (installed == 0 || pthread_equal(pthread_self(), installingThread) != 0) return false;
+  pthread_kill(installingThread, sig);
+  return true;
+}
+
 void InstallEndSignals(void (*handler)(int), std::vector<std::function<void()>>& undo,
                        bool keepSet) {
+  installingThread = pthread_self();
+  installed = 1;
   for (int sig : EndSignals) CatchSignal(sig, handler, undo, keepSet);
   CatchSignal(SIGPIPE, SIG_IGN, undo, false);
 }

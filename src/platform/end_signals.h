@@ -22,6 +22,15 @@ inline constexpr int EndSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUS
 // through and raised again. Async-signal-safe; does not return.
 [[noreturn]] void EndBySignal(int sig);
 
+// From a handler: when it runs on another thread than the one that
+// installed the end signals, sends the signal on to that thread and says
+// so; the handler then returns. A process-directed signal goes to any
+// thread that does not hold it off, and only the installing thread holds
+// the signals off while its files are given their names (HeldSignals), so
+// a worker thread must not end the process in the middle of that.
+// Async-signal-safe.
+bool HandedToInstallingThread(int sig);
+
 // Installs `handler` for `sig`, restarting the calls it interrupts, with
 // every end signal held off while it runs; the undo goes to `undo`. With
 // `keepSet` a signal whose action is not the default stays as it is: one

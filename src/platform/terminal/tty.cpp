@@ -47,6 +47,7 @@ void RestoreFromHandler() {
 // to the whole foreground group (a shell script running TARQ stops too),
 // and a SIGINT sent to TARQ by itself is meant for it alone.
 void OnEndSignal(int sig) {
+  if (HandedToInstallingThread(sig)) return;
   RestoreFromHandler();
   RemoveMarkedTemporaryFiles();
   EndBySignal(sig);
