@@ -54,8 +54,8 @@ TEST(CertifiedRoots, RationalCoefficientsAndRealRoots) {
 // enclosure can tell from 0; the real roots alone are certified all the
 // same, and a real root 1e-6 from a complex pair is still proved real.
 TEST(CertifiedRoots, RealRootsBesideImaginaryOnes) {
-  const IntegerPoly even = IntegerPoly{-2, 0, 1} * IntegerPoly{3, 0, 1} * IntegerPoly{-5, 0, 1} *
-                           IntegerPoly{7, 0, 1};
+  const IntegerPoly even =
+      IntegerPoly{-2, 0, 1} * IntegerPoly{3, 0, 1} * IntegerPoly{-5, 0, 1} * IntegerPoly{7, 0, 1};
   const IntegerPoly pair = IntegerPoly{1000000000001, -2000000000000, 1000000000000};
   const std::vector<CertifiedRoot> real = CertifiedRealRoots(even * pair * IntegerPoly{-1, 1});
   const Float two = std::sqrt(Float(2)), five = std::sqrt(Float(5));
