@@ -3,7 +3,8 @@
 // BM_Locus_a ... BM_Locus_g each run one 101-gain locus (gain exponent 1.9)
 // of the seven comparison systems below, as the calculation does it;
 // BM_Finder_a ... BM_Finder_g only the Laguerre finder's part of it (the
-// floor that the specified iterations set). Run
+// floor that the specified iterations set); BM_Fallback_a ... BM_Fallback_g
+// the fallback solver alone, on the calls it gets in that locus. Run
 // with `--rows ID` instead, the program prints every row of that locus
 // (the gain, the characteristic polynomial and the roots, all to the full
 // precision of the build), for bench/peer.py to time the numpy.roots loop on
@@ -18,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "numeric/fallback.h"
 #include "state/calculation.h"
 
 namespace tarq {
@@ -225,6 +227,46 @@ void BM_Finder(benchmark::State& st, const System& sys) {
   st.counters["failed"] = failures;
 }
 
+// The fallback's own work on a locus: each call as the calculation makes
+// it (the polynomial and the previous row's roots), recorded from one
+// calculation and replayed.
+struct FallbackCall {
+  int Degree;
+  ComplexVector Poly;
+  std::vector<Complex> Start;
+};
+
+std::vector<FallbackCall> RecordFallbackCalls(const System& sys) {
+  ProgramState s = Locus(sys);
+  Quiet quiet;
+  const LocusInput input = CalculationInput(s);
+  std::vector<FallbackCall> calls;
+  LocusSolvers solvers;
+  solvers.Fallback = [&calls](int degree, const ComplexVector& poly, Float tol, int maxIter,
+                              int& numRoots, ComplexVector& roots, std::span<const Complex> start) {
+    calls.push_back({degree, poly, {start.begin(), start.end()}});
+    return SolveAllRoots(degree, poly, tol, maxIter, numRoots, roots, start);
+  };
+  (void)ComputeLoci(input, s.Rng, quiet, solvers);
+  return calls;
+}
+
+void BM_Fallback(benchmark::State& st, const System& sys) {
+  const std::vector<FallbackCall> calls = RecordFallbackCalls(sys);
+  int failures = 0;
+  for (auto _ : st) {
+    failures = 0;
+    for (const FallbackCall& c : calls) {
+      int n = 0;
+      ComplexVector found;
+      failures += !SolveAllRoots(c.Degree, c.Poly, ZeroTolerance, MaxIterations, n, found, c.Start);
+      benchmark::DoNotOptimize(found);
+    }
+  }
+  st.counters["calls"] = static_cast<double>(calls.size());
+  st.counters["failed"] = failures;
+}
+
 void RegisterLoci() {
   for (const System& sys : Systems()) {
     benchmark::RegisterBenchmark((std::string("BM_Locus_") + sys.Id).c_str(),
@@ -232,6 +274,9 @@ void RegisterLoci() {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("BM_Finder_") + sys.Id).c_str(),
                                  [&sys](benchmark::State& st) { BM_Finder(st, sys); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_Fallback_") + sys.Id).c_str(),
+                                 [&sys](benchmark::State& st) { BM_Fallback(st, sys); })
         ->Unit(benchmark::kMicrosecond);
   }
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <type_traits>
 
 namespace tarq {
@@ -85,6 +88,115 @@ void EvaluateAt(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& siz
   for (int l = 0; l < N; ++l) out[l] = {p[l], dp[l], bound[l]};
 }
 
+// Four points in the lanes of one vector register: every lane runs the
+// operations of one point alone, in the same order, so each value is the
+// bits it has alone (the vector forms are written as the scalar ones, so
+// that the compiler fuses their multiply-adds alike). Chosen at run time
+// where the machine has AVX2.
+#if defined(__x86_64__) || defined(__i386__)
+#define TARQ_HAS_LANES 1
+using Lanes = double __attribute__((vector_size(32)));
+#define TARQ_PLAIN_LANES [[maybe_unused]] __attribute__((target("avx2"), always_inline)) inline
+#define TARQ_FUSED_LANES [[maybe_unused]] __attribute__((target("avx2,fma"), always_inline)) inline
+std::atomic<bool> lanesAllowed{true};
+bool MachineHasLanes() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && lanesAllowed.load(std::memory_order_relaxed);
+}
+#else
+#define TARQ_HAS_LANES 0
+std::atomic<bool> lanesAllowed{true};
+bool MachineHasLanes() { return false; }
+#endif
+
+#if TARQ_HAS_LANES
+// A complex number in lanes; its operations those of Z, for the plain
+// (AVX2) and the fused (AVX2 with FMA) forms.
+struct ZL {
+  Lanes re, im;
+};
+#define TARQ_LANE_OPERATIONS(ATTRIBUTE)                                                            \
+  ATTRIBUTE ZL Add(ZL a, ZL b) { return {a.re + b.re, a.im + b.im}; }                              \
+  ATTRIBUTE ZL Mul(ZL a, ZL b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }  \
+  ATTRIBUTE Lanes Sqrt(Lanes x) { return Lanes(_mm256_sqrt_pd(__m256d(x))); }                      \
+  ATTRIBUTE Lanes AbsL(ZL a) { return Sqrt(a.re * a.re + a.im * a.im); }                           \
+  ATTRIBUTE ZL Load(const Z<double>* z) {                                                          \
+    return {Lanes{z[0].re, z[1].re, z[2].re, z[3].re}, Lanes{z[0].im, z[1].im, z[2].im, z[3].im}}; \
+  }                                                                                                \
+  ATTRIBUTE ZL Broadcast(Z<double> c) {                                                            \
+    return {Lanes{c.re, c.re, c.re, c.re}, Lanes{c.im, c.im, c.im, c.im}};                         \
+  }                                                                                                \
+  ATTRIBUTE Lanes Broadcast(double c) { return Lanes{c, c, c, c}; }                                \
+  ATTRIBUTE void TwoSum(Lanes a, Lanes b, Lanes& s, Lanes& e) {                                    \
+    s = a + b;                                                                                     \
+    const Lanes bb = s - a;                                                                        \
+    e = (a - (s - bb)) + (b - bb);                                                                 \
+  }
+namespace plain {
+TARQ_LANE_OPERATIONS(TARQ_PLAIN_LANES)
+}  // namespace plain
+namespace fused {
+TARQ_LANE_OPERATIONS(TARQ_FUSED_LANES)
+TARQ_FUSED_LANES Lanes Fma(Lanes a, Lanes b, Lanes c) {
+  return Lanes(_mm256_fmadd_pd(__m256d(a), __m256d(b), __m256d(c)));
+}
+// FusedMultiplyAdd in lanes.
+TARQ_FUSED_LANES ZL MulAdd(ZL a, ZL b, ZL c) {
+  return {Fma(a.re, b.re, -(a.im * b.im)) + c.re, Fma(a.re, b.im, a.im * b.re) + c.im};
+}
+}  // namespace fused
+#undef TARQ_LANE_OPERATIONS
+
+// EvaluateAt<double, 4 N> in N vectors of lanes side by side (one vector's
+// chain of dependent steps leaves most of the arithmetic units idle).
+template <int N>
+__attribute__((target("avx2"))) void EvaluateLanes(const Coefficients<double>& a,
+                                                   const std::array<double, MaxOrder + 1>& size,
+                                                   int m, const Z<double>* z, Horner<double>* out) {
+  using namespace plain;
+  ZL at[N], p[N], dp[N];
+  Lanes r[N], bound[N];
+  for (int v = 0; v < N; ++v) {
+    at[v] = Load(z + 4 * v);
+    p[v] = Broadcast(a[m]), dp[v] = {Broadcast(0.0), Broadcast(0.0)};
+    r[v] = AbsL(at[v]);
+    bound[v] = Broadcast(size[m]);
+  }
+  for (int i = m - 1; i >= 0; --i)
+    for (int v = 0; v < N; ++v) {
+      dp[v] = Add(Mul(dp[v], at[v]), p[v]);
+      p[v] = Add(Mul(p[v], at[v]), Broadcast(a[i]));
+      bound[v] = bound[v] * r[v] + Broadcast(size[i]);
+    }
+  for (int v = 0; v < N; ++v)
+    for (int l = 0; l < 4; ++l)
+      out[4 * v + l] = {{p[v].re[l], p[v].im[l]}, {dp[v].re[l], dp[v].im[l]}, bound[v][l]};
+}
+#endif
+
+// EvaluateAt<T, 4>, in lanes where the machine has them.
+template <class T>
+void Evaluate4(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size, int m,
+               const Z<T>* z, Horner<T>* out) {
+#if TARQ_HAS_LANES
+  if constexpr (std::is_same_v<T, double>)
+    if (MachineHasLanes()) return EvaluateLanes<1>(a, size, m, z, out);
+#endif
+  EvaluateAt<T, 4>(a, size, m, z, out);
+}
+
+// Runs `four` (which evaluates four points) on the last 1..3 points of a
+// set, the lanes left over filled with the last point again: each lane's
+// value is its own point's alone.
+template <class Value, class Point, class Four>
+void EvaluateRest(const Point* z, int rest, Value* out, Four four) {
+  Point at[4];
+  Value found[4];
+  for (int l = 0; l < 4; ++l) at[l] = z[std::min(l, rest - 1)];
+  four(at, found);
+  std::copy(found, found + rest, out);
+}
+
 template <class T>
 Horner<T> Evaluate(const Coefficients<T>& a, const std::array<T, MaxOrder + 1>& size, int m,
                    Z<T> z) {
@@ -151,8 +263,18 @@ bool Aberth(const Coefficients<T>& a, int m, Roots<T>& z, int iterations, Sizes<
       if (!done[k]) going[count] = k, at[count++] = z[k];
     std::array<Horner<T>, MaxOrder + 1> found;
     int j = 0;
-    for (; j + 4 <= count; j += 4) EvaluateAt<T, 4>(a, size, m, &at[j], &found[j]);
-    for (; j < count; ++j) found[j] = Evaluate(a, size, m, at[j]);
+#if TARQ_HAS_LANES
+    if constexpr (std::is_same_v<T, double>)
+      if (MachineHasLanes())
+        for (; j + 8 <= count; j += 8) EvaluateLanes<2>(a, size, m, &at[j], &found[j]);
+#endif
+    for (; j + 4 <= count; j += 4) Evaluate4(a, size, m, &at[j], &found[j]);
+    if (std::is_same_v<T, double> && MachineHasLanes() && j < count)
+      EvaluateRest(&at[j], count - j, &found[j], [&](const Z<T>* four, Horner<T>* values) {
+        Evaluate4(a, size, m, four, values);
+      });
+    else
+      for (; j < count; ++j) found[j] = Evaluate(a, size, m, at[j]);
     for (j = 0; j < count; ++j) value[going[j]] = found[j];
     bool all = true;
     for (int k = 0; k < m; ++k) {
@@ -249,19 +371,32 @@ Pair<T> TwoProduct(T a, const Pair<T>& x, T b, const Pair<T>& y) {
   return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
+// a b + c with the fused multiply-adds written out: the real part's first
+// product and the imaginary part's first product fused, as a compiler
+// contracting these forms would fuse them. The fused evaluations spell
+// every fused operation out and are compiled without contraction, so that
+// their values do not depend on the compiler's choice, and the one-point,
+// the several-point and the vector forms agree to the bit.
+template <class T>
+[[gnu::always_inline]] inline Z<T> FusedMultiplyAdd(Z<T> a, Z<T> b, Z<T> c) {
+  return {std::fma(a.re, b.re, -(a.im * b.im)) + c.re, std::fma(a.re, b.im, a.im * b.re) + c.im};
+}
+
 // p(z) in Float as accurately as if computed in twice its precision
 // (compensated Horner: the rounding errors of each step are found exactly
 // and carried through a second Horner scheme), p'(z) and p''(z) / 2, and the
 // rounding error bound of p'(z). The derivatives need only the precision of
 // double (they scale a step that is already near the rounding of Float), so
 // they run in double: in the extended build beside the x87 unit, whose
-// registers the compensated scheme fills.
+// registers the compensated scheme fills. They are kept in double too (the
+// steps that take them in long double widen them where they use them), so
+// that the evaluations store and the polish copies no long doubles.
 using Derivative = double;
 struct Accurate {
   Z<Float> p;
-  Z<Wide> dp, half2;
-  Wide dpBound;
-  Wide size;  // sum of |a_i| |z|^i, the scale of p's rounding error
+  Z<Derivative> dp, half2;
+  Derivative dpBound;
+  Derivative size;  // sum of |a_i| |z|^i, the scale of p's rounding error
 };
 // `sizes` holds |a_i|. With Fused, the products' rounding errors come from
 // fused multiply-adds (exact, and a few instructions instead of Dekker's
@@ -284,16 +419,27 @@ template <bool Fused, int N>
   for (int l = 0; l < N; ++l) {
     zr[l] = Split(z[l].re), zi[l] = Split(z[l].im);
     zd[l] = {static_cast<D>(z[l].re), static_cast<D>(z[l].im)};
-    r[l] = Abs(zd[l]);
+    if constexpr (Fused)
+      r[l] = std::sqrt(std::fma(zd[l].re, zd[l].re, zd[l].im * zd[l].im));
+    else
+      r[l] = Abs(zd[l]);
     p[l] = a[m], error[l] = {}, dp[l] = {}, half2[l] = {};
     dpBound[l] = 0, size[l] = sizes[m];
   }
   for (int i = m - 1; i >= 0; --i) {
     for (int l = 0; l < N; ++l) {
-      half2[l] = half2[l] * zd[l] + dp[l];
-      dp[l] = dp[l] * zd[l] + Z<D>{static_cast<D>(p[l].re), static_cast<D>(p[l].im)};
-      dpBound[l] = dpBound[l] * r[l] + size[l];
-      size[l] = size[l] * r[l] + sizes[i];
+      const Z<D> pd{static_cast<D>(p[l].re), static_cast<D>(p[l].im)};
+      if constexpr (Fused) {
+        half2[l] = FusedMultiplyAdd(half2[l], zd[l], dp[l]);
+        dp[l] = FusedMultiplyAdd(dp[l], zd[l], pd);
+        dpBound[l] = std::fma(dpBound[l], r[l], size[l]);
+        size[l] = std::fma(size[l], r[l], sizes[i]);
+      } else {
+        half2[l] = half2[l] * zd[l] + dp[l];
+        dp[l] = dp[l] * zd[l] + pd;
+        dpBound[l] = dpBound[l] * r[l] + size[l];
+        size[l] = size[l] * r[l] + sizes[i];
+      }
       const Z<T> x = p[l], y = z[l];
       Pair<T> p1, p2, p3, p4;
       if constexpr (Fused) {
@@ -308,7 +454,10 @@ template <bool Fused, int N>
       const Pair<T> s1 = TwoSum(p1.hi, -p2.hi), s2 = TwoSum(p3.hi, p4.hi);
       const Pair<T> t1 = TwoSum(s1.hi, a[i].re), t2 = TwoSum(s2.hi, a[i].im);
       const Z<T> local{p1.lo - p2.lo + s1.lo + t1.lo, p3.lo + p4.lo + s2.lo + t2.lo};
-      error[l] = error[l] * y + local;
+      if constexpr (Fused)
+        error[l] = FusedMultiplyAdd(error[l], y, local);
+      else
+        error[l] = error[l] * y + local;
       p[l] = {t1.hi, t2.hi};
     }
   }
@@ -421,15 +570,55 @@ inline bool DoubleDoubleHorner(const AccuratePoly& q, int m, Z<Float> z, Fma fma
 // does, and each point's value must be the bits it has alone.
 #if defined(__clang__)
 #define TARQ_FUSED_POINTS __attribute__((target("fma")))
+#define TARQ_NO_CONTRACTION
 #else
-#define TARQ_FUSED_POINTS __attribute__((target("fma"), optimize("no-tree-vectorize")))
+#define TARQ_FUSED_POINTS \
+  __attribute__((target("fma"), optimize("no-tree-vectorize", "fp-contract=off")))
+#define TARQ_NO_CONTRACTION __attribute__((optimize("fp-contract=off")))
+#endif
+
+#if TARQ_HAS_LANES
+// CompensatedHornerAt<true, 4> of the double build in lanes.
+[[maybe_unused]] TARQ_NO_CONTRACTION __attribute__((target("avx2,fma"))) void
+FusedCompensatedHornerLanes(const Coefficients<double>& a, const Sizes<double>& sizes, int m,
+                            const Z<double>* z, Accurate* out) {
+  using namespace fused;
+  const ZL y = Load(z), zd = y;
+  const Lanes r = Sqrt(Fma(zd.re, zd.re, zd.im * zd.im));
+  const Lanes zero = Broadcast(0.0);
+  ZL p = Broadcast(a[m]), error{zero, zero}, dp{zero, zero}, half2{zero, zero};
+  Lanes dpBound = zero, size = Broadcast(sizes[m]);
+  for (int i = m - 1; i >= 0; --i) {
+    half2 = MulAdd(half2, zd, dp);
+    dp = MulAdd(dp, zd, ZL{p.re, p.im});
+    dpBound = Fma(dpBound, r, size);
+    size = Fma(size, r, Broadcast(sizes[i]));
+    const ZL x = p;
+    const Lanes p1 = x.re * y.re, p2 = x.im * y.im, p3 = x.re * y.im, p4 = x.im * y.re;
+    const Lanes p1lo = Fma(x.re, y.re, -p1), p2lo = Fma(x.im, y.im, -p2);
+    const Lanes p3lo = Fma(x.re, y.im, -p3), p4lo = Fma(x.im, y.re, -p4);
+    Lanes s1, s1lo, s2, s2lo, t1, t1lo, t2, t2lo;
+    TwoSum(p1, -p2, s1, s1lo), TwoSum(p3, p4, s2, s2lo);
+    TwoSum(s1, Broadcast(a[i].re), t1, t1lo), TwoSum(s2, Broadcast(a[i].im), t2, t2lo);
+    const ZL local{p1lo - p2lo + s1lo + t1lo, p3lo + p4lo + s2lo + t2lo};
+    error = MulAdd(error, y, local);
+    p = {t1, t2};
+  }
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  const ZL value = Add(p, error);
+  for (int l = 0; l < 4; ++l)
+    out[l] = {{value.re[l], value.im[l]},
+              {dp.re[l], dp.im[l]},
+              {half2.re[l], half2.im[l]},
+              4 * static_cast<double>(m) * eps * dpBound[l],
+              size[l]};
+}
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
 // The fused forms, compiled for machines with FMA; chosen at run time.
-__attribute__((target("fma"))) Accurate FusedCompensatedHorner(const Coefficients<Float>& a,
-                                                               const Sizes<Derivative>& sizes,
-                                                               int m, Z<Float> z) {
+TARQ_NO_CONTRACTION __attribute__((target("fma"))) Accurate FusedCompensatedHorner(
+    const Coefficients<Float>& a, const Sizes<Derivative>& sizes, int m, Z<Float> z) {
   return CompensatedHorner<true>(a, sizes, m, z);
 }
 // Four points at once.
@@ -474,13 +663,33 @@ Accurate EvaluateCompensated(const AccuratePoly& q, int m, Z<Float> z) {
   return CompensatedHorner<false>(q.a, q.sizes, m, z);
 }
 
+// FusedCompensatedHorner4 in lanes, for the double build (the caller makes
+// sure the machine has them).
+template <class T>
+void FusedLanes(const Coefficients<T>& a, const Sizes<Derivative>& sizes, int m, const Z<T>* z,
+                Accurate* out) {
+#if TARQ_HAS_LANES
+  if constexpr (std::is_same_v<T, double>) return FusedCompensatedHornerLanes(a, sizes, m, z, out);
+#endif
+  FusedCompensatedHorner4(a, sizes, m, z, out);
+}
+
 // EvaluateCompensated at z[0..count-1], each value to the bit as alone;
 // where the machine's fused scheme serves, four points run side by side.
 void EvaluateCompensated(const AccuratePoly& q, int m, const Z<Float>* z, int count,
                          Accurate* out) {
   int k = 0;
-  if (std::is_same_v<Float, double> && MachineHasFma())
+  if (std::is_same_v<Float, double> && MachineHasFma()) {
+    if (MachineHasLanes()) {
+      for (; k + 4 <= count; k += 4) FusedLanes(q.a, q.sizes, m, z + k, out + k);
+      if (k < count)
+        EvaluateRest(z + k, count - k, out + k, [&](const Z<Float>* four, Accurate* values) {
+          FusedLanes(q.a, q.sizes, m, four, values);
+        });
+      return;
+    }
     for (; k + 4 <= count; k += 4) FusedCompensatedHorner4(q.a, q.sizes, m, z + k, out + k);
+  }
   for (; k < count; ++k) out[k] = EvaluateCompensated(q, m, z[k]);
 }
 
@@ -490,7 +699,8 @@ void EvaluateCompensated(const AccuratePoly& q, int m, const Z<Float>* z, int co
 // |dz|.
 bool StepIsLast(const Accurate& h, Wide size, Z<Float> z) {
   constexpr Wide eps = std::numeric_limits<Float>::epsilon();
-  const Wide rate = std::sqrt(Norm(h.half2) * size / Norm(h.dp)) + h.dpBound / Abs(h.dp);
+  const Z<Wide> half2{h.half2.re, h.half2.im}, dp{h.dp.re, h.dp.im};
+  const Wide rate = std::sqrt(Norm(half2) * size / Norm(dp)) + Wide(h.dpBound) / Abs(dp);
   return rate <= Wide(0.1) && rate * rate * size <= eps * eps * Norm(z);
 }
 
@@ -518,7 +728,7 @@ void PolishAll(const AccuratePoly& q, int m, Roots<Float>& z, const Sizes<Float>
     for (int j = 0; j < count; ++j) {
       const int k = going[j];
       if (!(Norm(h[j].p) > 0)) continue;
-      const Z<Wide> dzw = Divide(Z<Wide>{h[j].p.re, h[j].p.im}, h[j].dp);
+      const Z<Wide> dzw = Divide(Z<Wide>{h[j].p.re, h[j].p.im}, Z<Wide>{h[j].dp.re, h[j].dp.im});
       const Z<Float> dz{static_cast<Float>(dzw.re), static_cast<Float>(dzw.im)};
       const Wide size = Norm(dzw);
       if (!Finite(dz) || 4 * size >= Wide(nearest[k]) * nearest[k]) continue;
@@ -781,6 +991,17 @@ Z<T> Scaled(const Complex& c, int shift) {
   return {std::ldexp(T(c.Re), shift), std::ldexp(T(c.Im), shift)};
 }
 
+// Scaled<Float>(c, shift) for a whole polynomial: multiplying by the power
+// of two gives the same correctly rounded value as ldexp, without a library
+// call per part, wherever that power is itself a Float.
+void ScaledAll(const ComplexVector& poly, int low, int m, int shift, Coefficients<Float>& a) {
+  const Float factor = std::ldexp(Float(1), shift);
+  const bool exact = std::isfinite(factor) && factor > 0 && std::ilogb(factor) == shift;
+  for (int i = 0; i <= m; ++i)
+    a[i] = exact ? Z<Float>{poly[low + i].Re * factor, poly[low + i].Im * factor}
+                 : Scaled<Float>(poly[low + i], shift);
+}
+
 // Scaled<Wide>(c, shift) from x, Scaled<Float> of it: where x's parts came
 // out exactly (normal numbers, or 0 from 0), they are the wider ones too,
 // and the long double ldexp, a library call, is not needed.
@@ -860,6 +1081,8 @@ bool DiscsApart(int m, const ComplexVector& poly, const ComplexVector& roots,
 }  // namespace
 
 bool UseFusedMultiplyAdd(bool use) { return fusedAllowed.exchange(use); }
+
+bool UseVectorLanes(bool use) { return lanesAllowed.exchange(use); }
 
 void RefineMultipleRoots(int degree, const ComplexVector& poly, int count, ComplexVector& roots,
                          const ComplexVector* values) {
@@ -952,11 +1175,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
   Roots<Float> z{};
   if (m > 0) {
     Coefficients<Float> a{};
-    Coefficients<Wide> aw{};
-    for (int i = 0; i <= m; ++i) {
-      a[i] = Scaled<Float>(poly[low + i], reduced.shift);
-      aw[i] = Widened(a[i], poly[low + i], reduced.shift);
-    }
+    ScaledAll(poly, low, m, reduced.shift, a);
     Sizes<Float> error{};
     if (!PlainAberth(a, m, start, z, error)) return false;
     // A root whose disc (the bound on its distance to a true root) lies
@@ -967,7 +1186,7 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
     // roots are iterated on together with the accurate value, and the ones
     // whose discs then overlap are merged.
     const AccuratePoly accurate = MakeAccuratePoly(a, m);
-    const Wide lead = Abs(aw[m]);
+    const Wide lead = Abs(Widened(a[m], poly[low + m], reduced.shift));
     const Roots<Float> iterated = z;
     Sizes<Float> nearest{};
     std::array<bool, MaxOrder + 1> isolated{}, clustered{};
@@ -988,6 +1207,9 @@ bool SolveAllRoots(int degree, const ComplexVector& poly, Float /*tol*/, int /*m
       AccurateAberth(accurate, m, z, isolated, error);
       if (!std::all_of(z.begin(), z.begin() + m, [](const Z<Float>& r) { return Finite(r); }))
         return false;
+      // The polynomial in long double, for the multiple roots' derivatives.
+      Coefficients<Wide> aw{};
+      for (int i = 0; i <= m; ++i) aw[i] = Widened(a[i], poly[low + i], reduced.shift);
       clustered = MergeClusters(aw, m, z, InclusionRadii(lead, m, z, error));
     }
     std::array<bool, MaxOrder + 1> polished{};

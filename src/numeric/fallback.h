@@ -49,6 +49,12 @@ namespace tarq {
 // Returns the setting before.
 bool UseFusedMultiplyAdd(bool use);
 
+// Whether the evaluations may run four points in the lanes of the machine's
+// vector registers (they do wherever it has AVX2); each value is the same to
+// the bit either way, and false lets the tests show that. Returns the
+// setting before.
+bool UseVectorLanes(bool use);
+
 // Takes the roots of poly in roots[1..count] (as FindRoots found them) that
 // agree to within their error bounds, a multiple root split by rounding,
 // back to one value each, refined as the fallback refines its own; every

@@ -99,15 +99,79 @@ const RootFinder NeverFinds = [](int&, ComplexVector&, Complex, Float, int, int&
   return RootNotFound;
 };
 
-// The fallback with or without the machine's fused multiply-adds while it
-// lives, so that the forms without them are tested on any machine.
-struct FusedMultiplyAdds {
-  explicit FusedMultiplyAdds(bool use) : before(UseFusedMultiplyAdd(use)) {}
-  ~FusedMultiplyAdds() { UseFusedMultiplyAdd(before); }
-  FusedMultiplyAdds(const FusedMultiplyAdds&) = delete;
-  FusedMultiplyAdds& operator=(const FusedMultiplyAdds&) = delete;
+// One of the fallback's settings (`Use` sets it, returning the one before)
+// while it lives.
+template <bool (*Use)(bool)>
+struct Setting {
+  explicit Setting(bool use) : before(Use(use)) {}
+  ~Setting() { Use(before); }
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
   bool before;
 };
+// With or without the machine's fused multiply-adds, so that the forms
+// without them are tested on any machine.
+using FusedMultiplyAdds = Setting<UseFusedMultiplyAdd>;
+// With or without the machine's vector lanes.
+using VectorLanes = Setting<UseVectorLanes>;
+
+TEST(SolveAllRoots, VectorLanesChangeNoBit) {
+  // Every row of the comparison loci solved by the fallback alone, and the
+  // roots of random polynomials from a cold start and from a warm one, with
+  // and without the lanes (with fused multiply-adds and without): the same
+  // bits. The lanes compute four points side by side, each with the
+  // operations it has alone.
+  const Reference ref = ReadReference();
+  ASSERT_EQ(ref.systems.size(), 7u);
+  for (const bool fused : {true, false}) {
+    SCOPED_TRACE(fused ? "fused multiply-adds" : "no fused multiply-adds");
+    const FusedMultiplyAdds setting(fused);
+    for (const Reference::System& sys : ref.systems) {
+      ProgramState rows[2];
+      for (const bool lanes : {true, false}) {
+        const VectorLanes using_(lanes);
+        ProgramState& s = rows[lanes ? 0 : 1];
+        s = Defined(sys.num, sys.den, sys.gainLimit);
+        s.Set.NumberOfLoci = 100;
+        Quiet quiet;
+        LocusSolvers solvers;
+        solvers.Find = NeverFinds;
+        ASSERT_EQ(CalculateOnState(s, quiet, solvers), LocusStatus::Finished) << sys.id;
+      }
+      for (int i = 0; i <= 100; ++i)
+        for (int r = 1; r <= rows[0].Result.BranchCount; ++r)
+          ASSERT_EQ(rows[0].Result.Rows[i][r], rows[1].Result.Rows[i][r])
+              << sys.id << " row " << i << " root " << r;
+    }
+    Random rng;
+    for (int trial = 0; trial < 200; ++trial) {
+      const int degree = 4 + rng.Next(17);
+      std::vector<Complex> exact, start;
+      for (int k = 0; k < degree; ++k) {
+        exact.push_back({Float(rng.Next(2000)) / 100 - 10, Float(rng.Next(2000)) / 100 - 10});
+        start.push_back({exact.back().Re * Float(1.01), exact.back().Im - Float(0.02)});
+      }
+      const ComplexVector poly = PolyFromRoots(exact);
+      for (const bool warm : {false, true}) {
+        ComplexVector found[2]{};
+        int count[2]{};
+        bool solved[2]{};
+        for (const bool lanes : {true, false}) {
+          const VectorLanes using_(lanes);
+          const int l = lanes ? 0 : 1;
+          solved[l] =
+              SolveAllRoots(degree, poly, ZeroTolerance, MaxIterations, count[l], found[l],
+                            warm ? std::span<const Complex>(start) : std::span<const Complex>());
+        }
+        ASSERT_EQ(solved[0], solved[1]) << "trial " << trial;
+        if (!solved[0]) continue;
+        ASSERT_EQ(count[0], count[1]);
+        for (int k = 1; k <= count[0]; ++k)
+          ASSERT_EQ(found[0][k], found[1][k]) << "trial " << trial << " root " << k;
+      }
+    }
+  }
+}
 
 TEST(SolveAllRoots, SolvesTheComparisonLociToTheirStatedAccuracy) {
   // Every row solved by the fallback: the first from the circle, each next
