@@ -58,7 +58,9 @@ std::vector<CFloat> PolishedFromDouble(const RealPoly& q) {
 
 // The roots of q in the build's Float.
 std::vector<CFloat> FloatRoots(const RealPoly& q) {
-  if constexpr (!std::is_same_v<Float, double>) {
+  // A plain test, not a discarded branch: the polish stays compiled (and
+  // unused) in the double build.
+  if (!std::is_same_v<Float, double>) {
     std::vector<CFloat> roots = PolishedFromDouble(q);
     if (!roots.empty()) return roots;
   }
