@@ -88,8 +88,8 @@ std::vector<long> WorkingPrecisions(Deadline deadline) {
 }
 
 RootEnclosures::RootEnclosures(const IntegerPoly& squarefree, long precision,
-                               const RootEnclosures* start)
-    : poly_(Primitive(squarefree)), precision_(precision) {
+                               const RootEnclosures* start, bool realOnly)
+    : poly_(Primitive(squarefree)), precision_(precision), realOnly_(realOnly) {
   const int degree = poly_.Degree();
   if (degree < 1) {
     isolated_ = true;
@@ -166,8 +166,11 @@ bool RootEnclosures::QuickEnclosures(acb_srcptr poly, acb_srcptr initial, int ot
   if (settled) {
     _acb_vec_set(roots_, trial, others);
     ProveReal();
-    for (int i = 0; i < others && settled; ++i)
-      settled = Unambiguous(roots_ + i, real_[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < others && settled; ++i) {
+      const bool real = real_[static_cast<std::size_t>(i)];
+      const bool notReal = !real && !arb_contains_zero(acb_imagref(roots_ + i));
+      settled = (realOnly_ && notReal && NarrowEnough(roots_ + i)) || Unambiguous(roots_ + i, real);
+    }
     if (!settled) std::fill(real_.begin(), real_.end() - (count_ - others), false);
   }
   _acb_vec_clear(trial, others);
@@ -208,14 +211,15 @@ void RootEnclosures::ProveReal() {
   _acb_vec_clear(symmetric, count_);
 }
 
-std::vector<IsolatedFactor> IsolatedFactors(const IntegerPoly& p, Deadline deadline) {
+std::vector<IsolatedFactor> IsolatedFactors(const IntegerPoly& p, Deadline deadline,
+                                            bool realOnly) {
   std::vector<IsolatedFactor> factors;
   for (const SquarefreeFactor& f : SquarefreeFactors(p)) {
     std::shared_ptr<RootEnclosures> enc;
     bool narrow = false;
     for (long precision : WorkingPrecisions()) {
       if (enc && std::chrono::steady_clock::now() > deadline) break;
-      enc = std::make_shared<RootEnclosures>(f.Factor, precision, enc.get());
+      enc = std::make_shared<RootEnclosures>(f.Factor, precision, enc.get(), realOnly);
       if (!enc->Isolated()) continue;
       narrow = true;
       for (int i = 0; i < enc->Count() && narrow; ++i) {
@@ -251,7 +255,7 @@ std::vector<CertifiedRoot> CertifiedRoots(const IntegerPoly& p) {
 }
 
 std::vector<CertifiedRoot> CertifiedRealRoots(const IntegerPoly& p) {
-  std::vector<CertifiedRoot> roots = CertifiedRoots(p);
+  std::vector<CertifiedRoot> roots = RootsOf(IsolatedFactors(p, Deadline::max(), true));
   std::erase_if(roots, [](const CertifiedRoot& r) { return !r.Real; });
   return roots;
 }

@@ -62,17 +62,22 @@ struct CertifiedRoot {
 // order, then the others by real part and imaginary part. {} for a
 // constant or the zero polynomial.
 std::vector<CertifiedRoot> CertifiedRoots(const IntegerPoly& p);
-// The real roots of p only, ascending.
+// The real roots of p only, ascending. The other roots need only be
+// proved not real, so the quick validation serves even where one of them
+// has a part that may be 0 (the purely imaginary roots of an even
+// polynomial), whose Float no enclosure could settle.
 std::vector<CertifiedRoot> CertifiedRealRoots(const IntegerPoly& p);
 
 // The enclosures of every root of a squarefree polynomial at a working
 // precision in bits, started from `start` (the enclosures of the same
 // polynomial at a lower precision) when given. Real roots have an exactly
-// zero imaginary part once proved real.
+// zero imaginary part once proved real. With `realOnly` the quick
+// validation settles for a non-real root proved not real and narrow
+// enough, whether or not its Float is beyond doubt.
 class RootEnclosures {
  public:
   RootEnclosures(const IntegerPoly& squarefree, long precision,
-                 const RootEnclosures* start = nullptr);
+                 const RootEnclosures* start = nullptr, bool realOnly = false);
   ~RootEnclosures();
   RootEnclosures(const RootEnclosures&) = delete;
   RootEnclosures& operator=(const RootEnclosures&) = delete;
@@ -100,6 +105,7 @@ class RootEnclosures {
   int count_ = 0;
   long precision_ = 0;
   bool isolated_ = false;
+  bool realOnly_ = false;
   std::vector<bool> real_;
 };
 
@@ -114,7 +120,8 @@ struct IsolatedFactor {
 // A deadline ends the search at the precision reached, uncertified.
 using Deadline = std::chrono::steady_clock::time_point;
 std::vector<IsolatedFactor> IsolatedFactors(const IntegerPoly& p,
-                                            Deadline deadline = Deadline::max());
+                                            Deadline deadline = Deadline::max(),
+                                            bool realOnly = false);
 // The roots of isolated factors, sorted as CertifiedRoots sorts them.
 std::vector<CertifiedRoot> RootsOf(const std::vector<IsolatedFactor>& factors);
 

@@ -152,10 +152,17 @@ Horizon HorizonOf(const std::vector<CFloat>& roots, bool discrete) {
   return h;
 }
 
+// The sample loop's numbers: the step matrix is formed in the build's
+// Float, but the samples are stepped in double in both builds. The
+// figures read off them are bounded by the sampling, far above double's
+// rounding, and an extended-precision update of the state costs ten
+// times as much.
+using Sample = double;
+
 // sum a_i b_i in four running sums, so that the additions do not wait on
 // one another.
-Float Dot(const Float* a, const Float* b, int n) {
-  Float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+Sample Dot(const Sample* a, const Sample* b, int n) {
+  Sample s0 = 0, s1 = 0, s2 = 0, s3 = 0;
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     s0 += a[i] * b[i];
@@ -201,18 +208,23 @@ void Continuous(StepResponse& out, RealPoly a, RealPoly b, const std::vector<CFl
     aug[i][n] = in[i] * step;
   }
   const Matrix e = Exponential(aug);
-  // The step matrix in one block, row by row, for the sample loop.
-  std::vector<Float> flat(static_cast<std::size_t>(n) * n);
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) flat[static_cast<std::size_t>(i) * n + j] = e[i][j];
-  std::vector<Float> x(n, 0), next(n, 0);
+  // The step matrix in one block, row by row, with the input's column and
+  // the output row beside it, for the sample loop.
+  std::vector<Sample> flat(static_cast<std::size_t>(n) * n), input(n), output(c.begin(), c.end());
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j)
+      flat[static_cast<std::size_t>(i) * n + j] = static_cast<Sample>(e[i][j]);
+    input[i] = static_cast<Sample>(e[i][n]);
+  }
+  const Sample through = static_cast<Sample>(direct);
+  std::vector<Sample> x(n, 0), next(n, 0);
   out.Time.reserve(static_cast<std::size_t>(samples) + 1);
   out.Output.reserve(static_cast<std::size_t>(samples) + 1);
   for (int k = 0; k <= samples; ++k) {
     out.Time.push_back(h * static_cast<Float>(k));
-    out.Output.push_back(direct + Dot(c.data(), x.data(), n));
+    out.Output.push_back(static_cast<Float>(through + Dot(output.data(), x.data(), n)));
     for (int i = 0; i < n; ++i)
-      next[i] = e[i][n] + Dot(flat.data() + static_cast<std::size_t>(i) * n, x.data(), n);
+      next[i] = input[i] + Dot(flat.data() + static_cast<std::size_t>(i) * n, x.data(), n);
     std::swap(x, next);
   }
 }

@@ -50,5 +50,27 @@ TEST(CertifiedRoots, RationalCoefficientsAndRealRoots) {
   EXPECT_TRUE(real[0].Certified && real[1].Certified);
 }
 
+// An even polynomial has purely imaginary roots, whose real part no
+// enclosure can tell from 0; the real roots alone are certified all the
+// same, and a real root 1e-6 from a complex pair is still proved real.
+TEST(CertifiedRoots, RealRootsBesideImaginaryOnes) {
+  const IntegerPoly even =
+      IntegerPoly{-2, 0, 1} * IntegerPoly{3, 0, 1} * IntegerPoly{-5, 0, 1} * IntegerPoly{7, 0, 1};
+  const IntegerPoly pair = IntegerPoly{1000000000001, -2000000000000, 1000000000000};
+  const std::vector<CertifiedRoot> real = CertifiedRealRoots(even * pair * IntegerPoly{-1, 1});
+  const Float two = std::sqrt(Float(2)), five = std::sqrt(Float(5));
+  const std::vector<Float> want{-five, -two, 1, two, five};
+  ASSERT_EQ(real.size(), want.size()) << Show(real);
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(real[i].Value, CFloat(want[i], 0)) << Show(real);
+    EXPECT_TRUE(real[i].Real && real[i].Certified) << Show(real);
+  }
+  // The same Floats as the real roots among all the roots.
+  std::vector<CertifiedRoot> all = CertifiedRoots(even * pair * IntegerPoly{-1, 1});
+  std::erase_if(all, [](const CertifiedRoot& r) { return !r.Real; });
+  ASSERT_EQ(all.size(), real.size()) << Show(all);
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].Value, real[i].Value);
+}
+
 }  // namespace
 }  // namespace tarq::test

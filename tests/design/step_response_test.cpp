@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace tarq::test {
 namespace {
@@ -165,6 +166,34 @@ TEST(StepResponse, LoopSettlingBackToZero) {
   Float t = tp;
   while ((std::exp(-a * t) - std::exp(-b * t)) / (b - a) > 0.02 * peak) t += 1e-5;
   EXPECT_NEAR(*r.Figures.SettlingTime, t, 1e-3 * t);
+}
+
+// A loop of degree 20: (s+1)(s^2+2s+2) over ten pole pairs on a circle of
+// radius 2, 7.5 to 75 degrees from the negative real axis. Its samples are
+// stepped in double in either build, and its figures still agree with the
+// fine integration; in other units the overshoot stays and the times
+// scale.
+TEST(StepResponse, HighOrderLoopMatchesFineIntegration) {
+  auto loop = [](Float c) {
+    RealPoly den{1};
+    for (int k = 1; k <= 10; ++k)
+      den = Product(den, {4 * c * c, 4 * c * std::cos(k * kPi / 24), 1});
+    return std::pair{RealPoly{2 * c * c * c, 4 * c * c, 3 * c, 1}, den};
+  };
+  const Float k = 100;
+  const auto [num, den] = loop(1);
+  const StepResponse r = StepAt(num, den, k);
+  ExpectFiguresMatch(r, num, den, k);
+  EXPECT_GT(*r.Figures.Overshoot, 1);
+  for (Float c : {Float(1e-6), Float(1e6)}) {
+    const auto [n, d] = loop(c);
+    // k N(s/c) / D(s/c) is the same loop when the gain takes up c^17.
+    const StepResponse scaled = StepAt(n, d, k * std::pow(c, Float(17)));
+    ASSERT_EQ(scaled.Outcome, StepOutcome::Settles) << c;
+    EXPECT_NEAR(*scaled.Figures.Overshoot, *r.Figures.Overshoot, 1e-6) << c;
+    EXPECT_LT(Rel(*scaled.Figures.SettlingTime * c, *r.Figures.SettlingTime), 1e-6) << c;
+    EXPECT_LT(Rel(*scaled.Figures.RiseTime * c, *r.Figures.RiseTime), 1e-6) << c;
+  }
 }
 
 // A slow pole and a fast one 12 decades apart still fit 10 000 samples.
