@@ -105,8 +105,16 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
       if (Analysis.valid()) Analysis.wait();
     }
   } finished{analysis};
+  // The branches are numbered (for what shows them) while the loci are
+  // calculated, each stretch between two rows as soon as both are found.
+  std::optional<EarlyNumbering> numbering;
+  RowTaker taker;
+  if (o.Csv || o.Json || !o.Figures.Paths.empty()) {
+    numbering.emplace(job);
+    taker = [&numbering](int row, const ComplexVector& roots) { numbering->Row(row, roots); };
+  }
   std::string message;
-  const LocusStatus status = Calculate(job, message);
+  const LocusStatus status = Calculate(job, message, taker);
   if (!RanToEnd(status)) return report.Fail(kFailed, message);
   if (!message.empty()) report.Note(message);
 
@@ -129,13 +137,13 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
       return p;
     });
 
-  // The rows are checked and their branches numbered (for what shows
-  // them) while the analysis is still being worked out; it joins them after.
+  // The rows are checked and their numbering finished while the analysis
+  // is still being worked out; it joins them after.
   LocusRecord results = RecordOf(job, LocusAnalysis{});
   const MissingRoots missing = FindMissingRoots(results);
   if (!missing.Failure.empty()) return report.Fail(kFailed, missing.Failure + "; nothing written");
   if (!missing.Note.empty()) report.Note(missing.Note);
-  if (o.Csv || o.Json || !o.Figures.Paths.empty()) NumberBranches(results);
+  if (numbering) numbering->Into(results);
   results.Analysis = analysis.get();
   if (o.At) results.At = GainAt(results.Numerator, results.Denominator, *o.At);
   if (o.Design.Any()) {

@@ -16,10 +16,18 @@ namespace tarq {
 
 namespace {
 
+// Shows nothing; hands the rows over where there is a taker.
 class Silent : public LocusObserver {
  public:
+  explicit Silent(const RowTaker& taker) : taker_(taker) {}
   void GainStep(Float, Float) override {}
   void ZeroSearchFailed(int) override {}
+  void RowFound(int row, const ComplexVector& roots) override {
+    if (taker_) taker_(row, roots);
+  }
+
+ private:
+  const RowTaker& taker_;
 };
 
 RealPoly Coefficients(const ComplexVector& c, int order) {
@@ -56,13 +64,13 @@ bool ReadSystem(FileSystem& files, const std::string& path, BatchJob& job, std::
   return true;
 }
 
-LocusStatus Calculate(BatchJob& job, std::string& message) {
+LocusStatus Calculate(BatchJob& job, std::string& message, const RowTaker& taker) {
   const LocusStatus check = CheckLocusInput(job.Tf);
   if (const char* refusal = CalculationRefusal(check)) {
     message = refusal;
     return check;
   }
-  Silent silent;
+  Silent silent(taker);
   Random rng;
   job.Result =
       ComputeLoci(CalculationInput(job.Tf, job.GainLimit, job.Set, Complex{}), rng, silent);
@@ -113,6 +121,13 @@ std::future<LocusAnalysis> AnalysisBeside(const TransferFunction& tf, Float gain
                        gainLimit);
 }
 
+std::vector<std::optional<Complex>> RootsOfRow(const ComplexVector& row, int branches) {
+  std::vector<std::optional<Complex>> roots;
+  for (int j = 1; j <= branches; ++j)
+    roots.push_back(IsNoRoot(row[j]) ? std::nullopt : std::optional<Complex>(row[j]));
+  return roots;
+}
+
 LocusRecord RecordOf(const BatchJob& job) {
   return RecordOf(job, AnalysisOf(job.Tf, job.GainLimit));
 }
@@ -128,12 +143,7 @@ LocusRecord RecordOf(const BatchJob& job, LocusAnalysis analysis) {
   const int branches = std::clamp(loci.BranchCount, 0, MaxOrder);
   for (int i = 0; i <= rows; ++i) {
     r.Gains.push_back(ScheduledGain(job.GainLimit, job.Set.GainExponent, i, rows));
-    std::vector<std::optional<Complex>> row;
-    for (int j = 1; j <= branches; ++j) {
-      const Complex& z = loci.Rows[i][j];
-      row.push_back(IsNoRoot(z) ? std::nullopt : std::optional<Complex>(z));
-    }
-    r.Rows.push_back(row);
+    r.Rows.push_back(RootsOfRow(loci.Rows[i], branches));
   }
   for (int j = 1; j <= branches; ++j)
     if (!IsNoRoot(loci.Rows[0][j])) r.Poles.push_back(loci.Rows[0][j]);

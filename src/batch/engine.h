@@ -6,7 +6,9 @@
 // settings, never on the interactive program's state.
 #pragma once
 
+#include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,9 +40,15 @@ BatchJob StartUpJob();
 [[nodiscard]] bool ReadSystem(FileSystem& files, const std::string& path, BatchJob& job,
                               std::string& error);
 
+// Takes each row of a calculation as soon as it is found: its index and
+// its roots (NoRoot after them).
+using RowTaker = std::function<void(int row, const ComplexVector& roots)>;
+
 // The calculation of "Calc only" on the job, from the start-up seed; the
-// refusal's message, as the Calc screen words it, in `message`.
-[[nodiscard]] LocusStatus Calculate(BatchJob& job, std::string& message);
+// refusal's message, as the Calc screen words it, in `message`. Each row
+// goes to `taker` as it is found, where there is one.
+[[nodiscard]] LocusStatus Calculate(BatchJob& job, std::string& message,
+                                    const RowTaker& taker = {});
 
 // The file's bytes as the file system writes its lines: CR LF after each.
 std::string DosText(const std::vector<std::string>& lines);
@@ -66,6 +74,10 @@ std::vector<PlotterOutput> PlotterOutputs(FileSystem& files, const BatchJob& job
 LocusAnalysis AnalysisOf(const TransferFunction& tf, Float gainLimit);
 // The same worked out beside the caller.
 std::future<LocusAnalysis> AnalysisBeside(const TransferFunction& tf, Float gainLimit);
+
+// The first `branches` entries of a row of the locus table, empty where
+// they hold no root.
+std::vector<std::optional<Complex>> RootsOfRow(const ComplexVector& row, int branches);
 
 // What the exports take from the job, with the analysis given or, in the
 // first form, worked out.

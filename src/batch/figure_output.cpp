@@ -88,14 +88,18 @@ std::string FigureRequestFault(const FigureRequest& r) {
   return {};
 }
 
-void NumberBranches(LocusRecord& results) {
-  if (results.Rows.empty()) return;
+namespace {
+
+// The results' rows as the tracking takes them.
+std::vector<LocusSample> GivenOf(const LocusRecord& results) {
   std::vector<LocusSample> given;
   for (std::size_t i = 0; i < results.Rows.size() && i < results.Gains.size(); ++i)
     given.push_back({results.Gains[i], results.Rows[i], true});
-  TrackingRule rule;  // the pairing's own doubt only: cheap, and enough to number
-  const std::vector<LocusSample> tracked =
-      TrackBranches(results.Numerator, results.Denominator, std::move(given), rule);
+  return given;
+}
+
+// The tracking's given samples as the results' rows.
+void PutInBranchOrder(LocusRecord& results, const std::vector<LocusSample>& tracked) {
   std::size_t row = 0;
   for (const LocusSample& s : tracked) {
     if (!s.Given) continue;
@@ -103,6 +107,45 @@ void NumberBranches(LocusRecord& results) {
     roots.resize(std::max(roots.size(), results.Rows[row].size()));
     results.Rows[row++] = std::move(roots);
   }
+}
+
+}  // namespace
+
+// The tracking rule is the pairing's own doubt only: cheap, and enough to
+// number.
+void NumberBranches(LocusRecord& results) {
+  if (results.Rows.empty()) return;
+  PutInBranchOrder(results, TrackBranches(results.Numerator, results.Denominator, GivenOf(results),
+                                          TrackingRule{}));
+}
+
+EarlyNumbering::EarlyNumbering(const BatchJob& job) {
+  const LocusRecord plan = RecordOf(job, LocusAnalysis{});
+  gains_ = plan.Gains;
+  branches_ = std::clamp(job.Tf.DenOrder, 0, MaxOrder);
+  tracker_.emplace(plan.Numerator, plan.Denominator, gains_.size(), TrackingRule{});
+}
+
+void EarlyNumbering::Row(int row, const ComplexVector& roots) {
+  if (spoiled_ || row != static_cast<int>(rows_.size()) || rows_.size() >= gains_.size()) {
+    spoiled_ = true;
+    return;
+  }
+  rows_.push_back(RootsOfRow(roots, branches_));
+  tracker_->Add({gains_[rows_.size() - 1], rows_.back(), true});
+}
+
+void EarlyNumbering::Into(LocusRecord& results) {
+  // The rows handed over are those of the results, root for root, or the
+  // guess did not hold.
+  bool same = !spoiled_ && rows_ == results.Rows && gains_.size() == results.Gains.size();
+  for (std::size_t i = 0; same && i < gains_.size(); ++i) same = gains_[i] == results.Gains[i];
+  if (!same) {
+    tracker_.reset();
+    NumberBranches(results);
+    return;
+  }
+  PutInBranchOrder(results, tracker_->Finish());
 }
 
 FigureModel FigureOf(const LocusRecord& results, const FigureOptions& options) {

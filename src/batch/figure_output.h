@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "batch/engine.h"
 #include "design/step_response.h"
 #include "export/results.h"
+#include "figure/branch_tracks.h"
 #include "figure/figure_draw.h"
 #include "figure/figure_model.h"
 #include "state/design_view.h"
@@ -33,6 +35,26 @@ std::string FigureRequestFault(const FigureRequest& request);
 // The rows of the results put in branch order: entry j of every row on
 // the branch that leaves pole j, followed from gain to gain.
 void NumberBranches(LocusRecord& results);
+
+// NumberBranches begun while the loci are calculated: each row is handed
+// over as the calculation finds it, on the guess that every row holds as
+// many roots as the denominator's degree (so nearly always). The results
+// come out as NumberBranches gives them; where the rows turn out other
+// than guessed, they are numbered again from the results.
+class EarlyNumbering {
+ public:
+  // For the job before its calculation.
+  explicit EarlyNumbering(const BatchJob& job);
+  void Row(int row, const ComplexVector& roots);
+  void Into(LocusRecord& results);
+
+ private:
+  std::vector<Float> gains_;
+  int branches_;
+  std::vector<std::vector<std::optional<Complex>>> rows_;  // as handed over
+  bool spoiled_ = false;
+  std::optional<BranchTracker> tracker_;
+};
 
 // The figure's model from the results (their rows in branch order).
 FigureModel FigureOf(const LocusRecord& results, const FigureOptions& options);

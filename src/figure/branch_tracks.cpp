@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <queue>
 #include <system_error>
@@ -118,6 +120,37 @@ double ScaleOf(const std::vector<std::optional<Complex>>& a,
   return scale > 0 && std::isfinite(scale) ? scale : 1;
 }
 
+using Row = std::vector<std::optional<Complex>>;
+
+// MinimumCostPairing, and whether each root's nearest gave it: then every
+// root of `from` has a clear nearest of its own in `to`, and the pairing
+// pairs the same roots whatever the order of `from`.
+std::vector<int> PairingOf(const Row& from, const Row& to, bool& nearest) {
+  nearest = false;
+  const int n = static_cast<int>(std::max(from.size(), to.size()));
+  if (n == 0) return {};
+  const double scale = ScaleOf(from, to);
+  std::vector<double> cost(static_cast<std::size_t>(n) * n, 0.0);
+  for (int j = 0; j < n; ++j)
+    for (int l = 0; l < n; ++l) {
+      const bool real =
+          j < static_cast<int>(from.size()) && l < static_cast<int>(to.size()) && from[j] && to[l];
+      if (!real) continue;
+      const double d = Distance(*from[j], *to[l]) / scale;
+      // Finite and bounded, so that the method's sums stay exact enough:
+      // roots within the scale cost at most 4, a root at infinity 1e6.
+      cost[j * n + l] = std::isfinite(d) ? std::min(d * d, 1e6) : 1e6;
+    }
+  std::vector<int> columnOf = NearestPairing(cost, n);
+  nearest = !columnOf.empty();
+  if (!nearest) columnOf = Assign(cost, n);
+  columnOf.resize(from.size());
+  for (std::size_t j = 0; j < from.size(); ++j)
+    if (columnOf[j] >= static_cast<int>(to.size()) || !from[j] || !to[columnOf[j]])
+      columnOf[j] = -1;
+  return columnOf;
+}
+
 // How far the roots of `b` are from being a sure continuation of those of
 // `a` under the pairing: 1 at a move of a third of the way to the nearest
 // other root, or at `maxMove`. Roots that coincide (a multiple root) count
@@ -212,8 +245,18 @@ double DoubtOf(const LocusSample& a, const LocusSample& b, const TrackingRule& r
   return Doubt(a, b, MinimumCostPairing(a.Roots, b.Roots), rule.MaxMove);
 }
 
-bool Doubtful(const LocusSample& a, const LocusSample& b, const TrackingRule& rule) {
-  return Doubt(a, b, MinimumCostPairing(a.Roots, b.Roots), rule.MaxMove, true) > 1;
+// The pairing of one sample's roots with the next one's, as found.
+struct Link {
+  Float From, To;
+  std::vector<int> Pairing;
+  bool Nearest;
+};
+
+// Whether the pairing of `a`'s roots with `b`'s is in doubt (kept in `link`).
+bool Doubtful(const LocusSample& a, const LocusSample& b, const TrackingRule& rule, Link& link) {
+  link = {a.Gain, b.Gain, {}, false};
+  link.Pairing = PairingOf(a.Roots, b.Roots, link.Nearest);
+  return Doubt(a, b, link.Pairing, rule.MaxMove, true) > 1;
 }
 
 // The gain halfway through an interval, where halving it still narrows the
@@ -246,105 +289,231 @@ void RefineQueue(const RealPoly& num, const RealPoly& den, Pieces& pieces,
   }
 }
 
-// Each original interval refined on its own, on several threads. Where
-// all of them together need fewer samples than the budget, the budget
+// The refinement of samples handed over one by one. Where the locus has
+// many samples and the machine the cores, each original interval is refined
+// on its own on a few threads, begun as soon as both its ends are there,
+// and the two halves of a doubtful stretch are taken up by whichever
+// threads are free: a stretch is refined from its own two ends alone.
+// Where all of them together need fewer samples than the budget, the budget
 // never decided which interval came first, and every doubtful interval is
 // halved whatever the order: the samples are those of one queue over all
 // of them, and an interval's doubt only needs to be known above 1 or not.
-// False (the pieces as given) where the budget ran out.
-bool RefinedApart(const RealPoly& num, const RealPoly& den, Pieces& pieces,
-                  const TrackingRule& rule, unsigned threads) {
-  const std::size_t intervals = pieces.Ends.size() - 1;
-  std::atomic<std::size_t> next{0};
-  std::atomic<int> made{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < intervals;) {
-      std::vector<std::pair<Float, Float>> doubtful;
-      if (Doubtful(pieces.Ends[i], pieces.Ends[i + 1], rule))
-        doubtful.emplace_back(pieces.Ends[i].Gain, pieces.Ends[i + 1].Gain);
-      while (!doubtful.empty()) {
-        if (made.load(std::memory_order_relaxed) >= rule.Budget) return;
-        const auto [from, to] = doubtful.back();
-        doubtful.pop_back();
-        const std::optional<Float> mid = Halfway(from, to);
-        if (!mid) continue;
-        LocusSample middle = Solved(num, den, *mid, pieces.Find(i, from));
-        if (Doubtful(pieces.Find(i, from), middle, rule)) doubtful.emplace_back(from, *mid);
-        if (Doubtful(middle, pieces.Find(i, to), rule)) doubtful.emplace_back(*mid, to);
-        pieces.Between[i].push_back(std::move(middle));
-        made.fetch_add(1, std::memory_order_relaxed);
+// Where the budget runs out, or there are few samples or one core, one
+// queue over every interval does the work once all samples are there.
+class Refinement {
+ public:
+  Refinement(const RealPoly& num, const RealPoly& den, const TrackingRule& rule,
+             std::size_t samples)
+      : num_(num), den_(den), rule_(rule) {
+    pieces_.Ends.resize(samples);
+    pieces_.Between.resize(samples);
+    const unsigned threads = std::min(std::thread::hardware_concurrency(), 4u);
+    apart_ = threads > 1 && samples > 8;
+    if (!apart_) return;
+    // The caller hands over the samples meanwhile, and joins in at the end.
+    for (unsigned t = 1; t < threads; ++t) {
+      try {
+        helpers_.push_back(std::async(std::launch::async, [this] { Work(); }));
+      } catch (const std::system_error&) {
+        break;  // no more threads: the ones started and the caller do the rest
       }
     }
-  };
-  std::vector<std::future<void>> helpers;
-  for (unsigned t = 1; t < threads; ++t) {
-    try {
-      helpers.push_back(std::async(std::launch::async, work));
-    } catch (const std::system_error&) {
-      break;  // no more threads: the ones started and this one do the rest
+  }
+  Refinement(const Refinement&) = delete;
+  Refinement& operator=(const Refinement&) = delete;
+  ~Refinement() { Stop(); }
+
+  // The next original sample; beyond the announced ones, none. The caller
+  // takes the lock only to wake a thread.
+  void Add(LocusSample s) {
+    const std::size_t k = added_.load();
+    if (k == pieces_.Ends.size()) return;
+    pieces_.Ends[k] = s;
+    pieces_.Between[k] = {std::move(s)};
+    added_.store(k + 1);
+    // A waiting thread is woken for the first interval, which may be long,
+    // and then for a few intervals at a time: waking one costs the caller
+    // more than one short interval takes.
+    if (waiting_.load() > 0 && (k == 1 || k - next_.load() >= kIntervalsPerWaking)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      changed_.notify_one();
     }
   }
-  work();
-  for (std::future<void>& h : helpers) h.get();
-  if (made.load() < rule.Budget) return true;
-  for (std::vector<LocusSample>& piece : pieces.Between) piece.resize(1);
-  return false;
-}
+
+  // The original samples added with the new ones between them, by
+  // ascending gain. Where fewer samples came than were announced, the
+  // threads stop and one queue refines the ones that came.
+  std::vector<LocusSample> Finish() {
+    if (added_ < pieces_.Ends.size()) {
+      Stop();
+      apart_ = false;
+      pieces_.Ends.resize(added_);
+      pieces_.Between.resize(added_);
+      for (std::vector<LocusSample>& piece : pieces_.Between) piece.resize(1);
+      links_.clear();
+    }
+    bool done = false;
+    if (apart_) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        changed_.notify_all();  // every sample is there: all hands
+      }
+      Work();
+      for (std::future<void>& h : helpers_) h.get();
+      helpers_.clear();
+      done = made_ < rule_.Budget;
+      if (!done) {
+        for (std::vector<LocusSample>& piece : pieces_.Between) piece.resize(1);
+        links_.clear();
+      }
+    }
+    if (!done && pieces_.Ends.size() > 1) {
+      std::priority_queue<Interval> queue;
+      for (std::size_t i = 0; i + 1 < pieces_.Ends.size(); ++i) {
+        const LocusSample &a = pieces_.Ends[i], &b = pieces_.Ends[i + 1];
+        queue.push({DoubtOf(a, b, rule_), a.Gain, b.Gain, i});
+      }
+      RefineQueue(num_, den_, pieces_, std::move(queue), rule_.Budget, rule_);
+    }
+    std::vector<LocusSample> all;
+    for (auto& piece : pieces_.Between) {
+      std::sort(piece.begin(), piece.end(),
+                [](const LocusSample& x, const LocusSample& y) { return x.Gain < y.Gain; });
+      for (LocusSample& s : piece) all.push_back(std::move(s));
+    }
+    return all;
+  }
+
+  // After Finish: the pairings of the samples' roots as they were found,
+  // between neighbours among others; none where one queue did the work.
+  const std::vector<Link>& Links() const { return links_; }
+
+  // Ends the threads' work unfinished.
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+      changed_.notify_all();
+    }
+    for (std::future<void>& h : helpers_) h.wait();
+    helpers_.clear();
+  }
+
+ private:
+  // A doubtful stretch of original interval `Piece`, with its two ends.
+  struct Stretch {
+    std::size_t Piece;
+    LocusSample From, To;
+  };
+
+  // Takes up doubtful stretches, and the intervals in turn once both their
+  // ends are there, until none is left and no thread can make more, the
+  // budget is spent or the work is stopped; the lock is held but while
+  // working on one.
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    try {
+      WorkLocked(lock);
+    } catch (...) {
+      // A failure (no memory) stops every thread, and Finish passes it on.
+      if (!lock.owns_lock()) lock.lock();
+      stopped_ = true;
+      changed_.notify_all();
+      throw;
+    }
+  }
+
+  void WorkLocked(std::unique_lock<std::mutex>& lock) {
+    const std::size_t intervals = pieces_.Ends.size() - 1;
+    lock.lock();
+    for (;;) {
+      const std::size_t added = added_.load();
+      if (stopped_ || made_ >= rule_.Budget) break;
+      if (!stretches_.empty()) {
+        Stretch s = std::move(stretches_.back());
+        stretches_.pop_back();
+        ++busy_;
+        lock.unlock();
+        const std::optional<Float> mid = Halfway(s.From.Gain, s.To.Gain);
+        std::optional<LocusSample> middle;
+        bool left = false, right = false;
+        Link toMiddle, fromMiddle;
+        if (mid) {
+          middle = Solved(num_, den_, *mid, s.From);
+          left = Doubtful(s.From, *middle, rule_, toMiddle);
+          right = Doubtful(*middle, s.To, rule_, fromMiddle);
+        }
+        lock.lock();
+        --busy_;
+        if (middle) {
+          links_.push_back(std::move(toMiddle));
+          links_.push_back(std::move(fromMiddle));
+          if (left) stretches_.push_back({s.Piece, std::move(s.From), *middle});
+          if (right) stretches_.push_back({s.Piece, *middle, std::move(s.To)});
+          pieces_.Between[s.Piece].push_back(std::move(*middle));
+          ++made_;
+        }
+        // A second stretch for another thread to take up.
+        if (left && right && waiting_ > 0) changed_.notify_one();
+      } else if (next_ < intervals && added >= next_ + 2) {
+        const std::size_t i = next_++;
+        ++busy_;
+        lock.unlock();
+        Link link;
+        const bool doubtful = Doubtful(pieces_.Ends[i], pieces_.Ends[i + 1], rule_, link);
+        lock.lock();
+        --busy_;
+        links_.push_back(std::move(link));
+        if (doubtful) stretches_.push_back({i, pieces_.Ends[i], pieces_.Ends[i + 1]});
+      } else if (next_ >= intervals && busy_ == 0) {
+        break;
+      } else {
+        // Asleep only where no sample came since the look above: the
+        // caller sees this thread waiting, or this thread sees the sample.
+        ++waiting_;
+        if (added_.load() == added) changed_.wait(lock);
+        --waiting_;
+      }
+    }
+    // The threads still waiting see the work done, or stopped.
+    changed_.notify_all();
+  }
+
+  static constexpr std::size_t kIntervalsPerWaking = 8;
+  const RealPoly& num_;
+  const RealPoly& den_;
+  const TrackingRule rule_;
+  Pieces pieces_;
+  bool apart_ = false;
+  // What has come (written by the caller alone), the next interval to
+  // take up and the threads asleep (changed under the mutex).
+  std::atomic<std::size_t> added_{0}, next_{0};
+  std::atomic<int> waiting_{0};
+  // Under the mutex: the stretches left to do and who is at them.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Stretch> stretches_;
+  std::vector<Link> links_;
+  int busy_ = 0, made_ = 0;
+  bool stopped_ = false;
+  std::vector<std::future<void>> helpers_;
+};
 
 // Gains between the samples where the rule asks for them, the most doubtful
 // interval first, within the budget.
 std::vector<LocusSample> Refined(const RealPoly& num, const RealPoly& den,
                                  std::vector<LocusSample> samples, const TrackingRule& rule) {
-  Pieces pieces;
-  pieces.Ends = samples;
-  for (LocusSample& s : samples) pieces.Between.push_back({std::move(s)});
-  // A locus of many samples is refined on a few threads where the machine
-  // has the cores; one queue over every interval does the same work.
-  const unsigned threads = std::min(std::thread::hardware_concurrency(), 4u);
-  const bool apart =
-      threads > 1 && pieces.Ends.size() > 8 && RefinedApart(num, den, pieces, rule, threads);
-  if (!apart && pieces.Ends.size() > 1) {
-    std::priority_queue<Interval> queue;
-    for (std::size_t i = 0; i + 1 < pieces.Ends.size(); ++i) {
-      const LocusSample &a = pieces.Ends[i], &b = pieces.Ends[i + 1];
-      queue.push({DoubtOf(a, b, rule), a.Gain, b.Gain, i});
-    }
-    RefineQueue(num, den, pieces, std::move(queue), rule.Budget, rule);
-  }
-  std::vector<LocusSample> all;
-  for (auto& piece : pieces.Between) {
-    std::sort(piece.begin(), piece.end(),
-              [](const LocusSample& x, const LocusSample& y) { return x.Gain < y.Gain; });
-    for (LocusSample& s : piece) all.push_back(std::move(s));
-  }
-  return all;
+  Refinement refinement(num, den, rule, samples.size());
+  for (LocusSample& s : samples) refinement.Add(std::move(s));
+  return refinement.Finish();
 }
 
 }  // namespace
 
 std::vector<int> MinimumCostPairing(const std::vector<std::optional<Complex>>& from,
                                     const std::vector<std::optional<Complex>>& to) {
-  const int n = static_cast<int>(std::max(from.size(), to.size()));
-  if (n == 0) return {};
-  const double scale = ScaleOf(from, to);
-  std::vector<double> cost(static_cast<std::size_t>(n) * n, 0.0);
-  for (int j = 0; j < n; ++j)
-    for (int l = 0; l < n; ++l) {
-      const bool real =
-          j < static_cast<int>(from.size()) && l < static_cast<int>(to.size()) && from[j] && to[l];
-      if (!real) continue;
-      const double d = Distance(*from[j], *to[l]) / scale;
-      // Finite and bounded, so that the method's sums stay exact enough:
-      // roots within the scale cost at most 4, a root at infinity 1e6.
-      cost[j * n + l] = std::isfinite(d) ? std::min(d * d, 1e6) : 1e6;
-    }
-  std::vector<int> columnOf = NearestPairing(cost, n);
-  if (columnOf.empty()) columnOf = Assign(cost, n);
-  columnOf.resize(from.size());
-  for (std::size_t j = 0; j < from.size(); ++j)
-    if (columnOf[j] >= static_cast<int>(to.size()) || !from[j] || !to[columnOf[j]])
-      columnOf[j] = -1;
-  return columnOf;
+  bool nearest = false;
+  return PairingOf(from, to, nearest);
 }
 
 std::vector<Complex> RootsAtGain(const RealPoly& num, const RealPoly& den, Float gain,
@@ -392,12 +561,91 @@ std::vector<Complex> RootsAtGain(const RealPoly& num, const RealPoly& den, Float
   return found;
 }
 
+class BranchTracker::Work : public Refinement {
+  using Refinement::Refinement;
+};
+
+BranchTracker::BranchTracker(const RealPoly& num, const RealPoly& den, std::size_t samples,
+                             const TrackingRule& rule)
+    : num_(num), den_(den), work_(std::make_unique<Work>(num_, den_, rule, samples)) {}
+
+BranchTracker::~BranchTracker() = default;
+
+void BranchTracker::Add(LocusSample given) {
+  given.Given = true;
+  work_->Add(std::move(given));
+}
+
+namespace {
+
+// Where `roots` holds every root of `found`, each once, in another order:
+// for each entry, the entry of `found` it holds.
+std::optional<std::vector<int>> OrderIn(const Row& roots, const Row& found) {
+  if (roots.size() != found.size()) return std::nullopt;
+  std::vector<int> order;
+  std::vector<bool> used(found.size(), false);
+  for (const std::optional<Complex>& z : roots) {
+    std::size_t l = 0;
+    while (l < found.size() && (used[l] || !z || found[l] != z)) ++l;
+    if (l == found.size()) return std::nullopt;
+    used[l] = true;
+    order.push_back(static_cast<int>(l));
+  }
+  return order;
+}
+
+// Each sample's roots put in the order of the one before, as Reorder puts
+// them. Where the pairing of two neighbours was found while refining and
+// each root's clear nearest gave it, it pairs the same roots in the order
+// of the branches as in the order found, and is used as it is: the roots
+// of the earlier sample are in branch order a reordering of those found.
+void PutInOrder(std::vector<LocusSample>& all, const std::vector<Link>& pairings) {
+  if (all.empty()) return;
+  std::vector<const Link*> links;
+  for (const Link& l : pairings) links.push_back(&l);
+  auto before = [](const Link* x, const Link* y) {
+    return x->From < y->From || (x->From == y->From && x->To < y->To);
+  };
+  std::sort(links.begin(), links.end(), before);
+  auto linkOf = [&](Float from, Float to) -> const Link* {
+    const Link key{from, to, {}, false};
+    auto at = std::lower_bound(links.begin(), links.end(), &key, before);
+    return at != links.end() && (*at)->From == from && (*at)->To == to ? *at : nullptr;
+  };
+  // order[j]: the entry of the previous sample as found that its entry j
+  // holds, while that is known.
+  std::optional<std::vector<int>> order = OrderIn(all[0].Roots, all[0].Roots);
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    const Row found = all[i].Roots;
+    const Link* link = order ? linkOf(all[i - 1].Gain, all[i].Gain) : nullptr;
+    const std::size_t n = found.size();
+    bool whole = link && link->Nearest && link->Pairing.size() == n && order->size() == n;
+    for (std::size_t j = 0; whole && j < n; ++j) whole = found[j] && link->Pairing[j] >= 0;
+    if (whole) {
+      for (std::size_t j = 0; j < n; ++j) {
+        (*order)[j] = link->Pairing[(*order)[j]];
+        all[i].Roots[j] = found[(*order)[j]];
+      }
+    } else {
+      Reorder(all[i - 1], all[i]);
+      order = OrderIn(all[i].Roots, found);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<LocusSample> BranchTracker::Finish() {
+  std::vector<LocusSample> all = work_->Finish();
+  PutInOrder(all, work_->Links());
+  return all;
+}
+
 std::vector<LocusSample> TrackBranches(const RealPoly& num, const RealPoly& den,
                                        std::vector<LocusSample> given, const TrackingRule& rule) {
-  for (LocusSample& s : given) s.Given = true;
-  std::vector<LocusSample> all = Refined(num, den, std::move(given), rule);
-  for (std::size_t i = 1; i < all.size(); ++i) Reorder(all[i - 1], all[i]);
-  return all;
+  BranchTracker tracker(num, den, given.size(), rule);
+  for (LocusSample& s : given) tracker.Add(std::move(s));
+  return tracker.Finish();
 }
 
 std::vector<LocusSample> RefineTracks(const RealPoly& num, const RealPoly& den,

@@ -16,6 +16,8 @@
 // complex pair; branch 2 runs from -2 to -2.35.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,6 +56,29 @@ struct TrackingRule {
 // back with Given set and their roots reordered, never recomputed.
 std::vector<LocusSample> TrackBranches(const RealPoly& num, const RealPoly& den,
                                        std::vector<LocusSample> given, const TrackingRule& rule);
+
+// TrackBranches on given samples handed over one by one as they are found
+// (ascending gains, as many as announced): the gains between two of them
+// are sampled on other threads as soon as both are there, while the later
+// ones are still being found. The result is TrackBranches's on the same
+// samples, whatever the timing; where fewer samples come than announced,
+// it is TrackBranches's on the ones that came.
+class BranchTracker {
+ public:
+  BranchTracker(const RealPoly& num, const RealPoly& den, std::size_t samples,
+                const TrackingRule& rule = {});
+  BranchTracker(const BranchTracker&) = delete;
+  BranchTracker& operator=(const BranchTracker&) = delete;
+  ~BranchTracker();  // stops the threads' work where Finish was not called
+
+  void Add(LocusSample given);
+  std::vector<LocusSample> Finish();
+
+ private:
+  class Work;
+  RealPoly num_, den_;
+  std::unique_ptr<Work> work_;
+};
 
 // The same, where the given samples are in branch order already (from an
 // earlier tracking): the samples between are numbered from them, so that

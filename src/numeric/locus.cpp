@@ -168,6 +168,7 @@ LocusResult ComputeLoci(const LocusInput& input, Random& rng, LocusObserver& obs
     // A row that lost a root to a cancelled leading coefficient leaves the
     // seed alone; a seed that overflowed starts again from 0.
     if (count == tf.DenOrder) result.Seed = IsNoRoot(row[1]) ? Complex{0, 0} : row[1];
+    observer.RowFound(i, row);
   }
   result.BranchCount = branches;
 

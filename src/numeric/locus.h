@@ -39,6 +39,9 @@ class LocusObserver {
   virtual void GainStep(Float gain, Float completion) = 0;
   // The zero search failed; `tries` counts the failures before this one.
   virtual void ZeroSearchFailed(int tries) = 0;
+  // After each gain step: its row, finished (NoRoot after its roots), so
+  // that what works on the rows can begin before the last one is found.
+  virtual void RowFound(int /*row*/, const ComplexVector& /*roots*/) {}
 };
 
 // The solvers the calculation uses; tests put failing ones in their place.

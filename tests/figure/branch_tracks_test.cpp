@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <thread>
 
 #include "numeric/complex.h"
 
@@ -183,6 +185,43 @@ TEST(BranchTracks, TheSamplesDoNotDependOnHowTheBudgetIsSpent) {
     EXPECT_EQ(fewer.size(), 21u + static_cast<std::size_t>(needed / 2));
     EXPECT_TRUE(std::includes(all.begin(), all.end(), fewer.begin(), fewer.end()))
         << "a smaller budget samples a part of the same gains";
+  }
+}
+
+// Samples handed over one by one from another thread, with pauses, give
+// the tracks of all of them at once; where fewer come than announced, the
+// tracks of the ones that came; a tracker left unfinished stops.
+TEST(BranchTracks, SamplesHandedOverAsFoundGiveTheSameTracks) {
+  auto same = [](const std::vector<LocusSample>& a, const std::vector<LocusSample>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].Gain, b[i].Gain);
+      EXPECT_EQ(a[i].Given, b[i].Given);
+      EXPECT_EQ(a[i].Roots, b[i].Roots) << "gain " << a[i].Gain;
+    }
+  };
+  for (const System& sys : kSystems) {
+    for (Float maxMove : {Float(0), Float(0.01)}) {
+      SCOPED_TRACE(std::string(sys.Name) + (maxMove > 0 ? ", bounded moves" : ""));
+      TrackingRule rule;
+      rule.MaxMove = maxMove;
+      rule.Budget = 3000;
+      const std::vector<LocusSample> given = Schedule(sys, 20);
+      for (std::size_t count : {given.size(), given.size() - 7}) {
+        BranchTracker tracker(sys.Num, sys.Den, given.size(), rule);
+        std::thread finder([&] {
+          for (std::size_t i = 0; i < count; ++i) {
+            tracker.Add(given[i]);
+            std::this_thread::sleep_for(std::chrono::microseconds(i < 2 ? 3000 : 200));
+          }
+        });
+        finder.join();
+        const std::vector<LocusSample> first(given.begin(), given.begin() + count);
+        same(tracker.Finish(), TrackBranches(sys.Num, sys.Den, first, rule));
+      }
+      BranchTracker abandoned(sys.Num, sys.Den, given.size(), rule);
+      for (std::size_t i = 0; i < 5; ++i) abandoned.Add(given[i]);
+    }
   }
 }
 

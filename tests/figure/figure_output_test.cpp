@@ -15,6 +15,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/engine.h"
+#include "batch/system_options.h"
 #include "build.h"
 #include "design/step_response.h"
 #include "platform/environment.h"
@@ -101,6 +102,49 @@ FigureModel ModelOf(const std::string& xfr, bool unitCircle, const FigureOptions
   LocusRecord results = RecordOf(state);
   NumberBranches(results);
   return FigureOf(results, options);
+}
+
+// The numbering begun with the rows as the calculation finds them gives
+// NumberBranches's rows, also where the rows hold fewer roots than the
+// denominator's degree (a leading coefficient cancelled at one gain) or
+// the calculation hands over none, or other rows than the results hold.
+TEST(EarlyNumbering, GivesTheRowsOfNumberBranches) {
+  struct Case {
+    const char* Name;
+    std::string Num, Den;  // highest power first, as --num and --den take them
+    Float Limit;
+    int Loci = 45;
+  };
+  const Case cases[] = {
+      {"three-fold breakaway", "1", "1 3 3 0", 8},
+      {"(s+1)^4 over s+2", "1 2", "1 4 6 4 1", 10},
+      // The s^2 coefficient 1 - k vanishes at k = 1, a gain of the schedule.
+      {"cancelled leading coefficient", "-1 0 0", "1 2 1", 1},
+      // The calculation makes at least one step, the results hold one row.
+      {"no steps", "1", "1 3 2 0", 20, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BatchJob job = StartUpJob();
+    const SystemParse system = ParseSystem({c.Num, c.Den, {}, {}, {}});
+    ASSERT_TRUE(system.Tf) << system.Error;
+    job.Tf = *system.Tf;
+    job.GainLimit = c.Limit;
+    job.Set.NumberOfLoci = c.Loci;
+    EarlyNumbering numbering(job);
+    std::string message;
+    ASSERT_TRUE(RanToEnd(Calculate(job, message, [&](int row, const ComplexVector& roots) {
+      numbering.Row(row, roots);
+    }))) << message;
+    LocusRecord early = RecordOf(job, LocusAnalysis{}), plain = early;
+    numbering.Into(early);
+    NumberBranches(plain);
+    EXPECT_EQ(early.Rows, plain.Rows);
+    EarlyNumbering none(job);
+    LocusRecord unnumbered = RecordOf(job, LocusAnalysis{});
+    none.Into(unnumbered);
+    EXPECT_EQ(unnumbered.Rows, plain.Rows);
+  }
 }
 
 struct SvgPath {
