@@ -322,7 +322,6 @@ CFloat ValueOf(const acb_t z, bool& certified) {
   return r.Value;
 }
 
-// The verdict on the gain at the point p.
 // Whether no gain up to the limit puts a root at p: at a zero of N (where
 // D is not 0) the gain is infinite, and near one |D| / |N| exceeds the limit.
 bool BeyondAnyGain(const CurveFunction& f, const acb_t p, Float limit) {
@@ -359,6 +358,7 @@ bool BeyondAnyGain(const CurveFunction& f, const acb_t p, Float limit) {
   return beyond;
 }
 
+// The verdict on the gain at the point p.
 ProvedCrossing Judge(const CurveFunction& f, const acb_t p, Float limit, bool isolated) {
   ProvedCrossing c;
   c.Certified = isolated;
